@@ -1,0 +1,36 @@
+#include "manager/main/ChildWindows.h"
+
+#include "manager/main/ChildWindow.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace {
+// Stands in for a function window that is not built yet: its caption on the teal header.
+class EmptyChildWindow : public ChildWindow {
+public:
+    EmptyChildWindow(TMainForm *mainForm, ChildKind kind) : ChildWindow(mainForm, kind)
+    {
+        auto *header = new QLabel(QString::fromUtf8(childKindInfo(kind).caption), this);
+        header->setObjectName(QStringLiteral("Panel1"));
+        header->setFixedHeight(30);
+        header->setAlignment(Qt::AlignCenter);
+        header->setStyleSheet(
+            QStringLiteral("background: #008080; color: white; font: bold 16px 'Arial';"));
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(header);
+        layout->addStretch(1);
+    }
+};
+} // namespace
+
+ChildWindow *createChildWindow(TMainForm *mainForm, ChildKind kind)
+{
+    switch (kind) {
+    default:
+        return new EmptyChildWindow(mainForm, kind);
+    }
+}
+
+void loadSettingsWindow(ChildWindow *, bool) {}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QList>
+#include <QMessageBox>
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+// Every message box and file dialog of the manager goes through here, so that a test can answer
+// them in advance instead of a person.
+namespace Dialogs {
+
+enum class Kind { Information, Warning, Error, Question, OpenFile, SaveFile };
+
+struct Shown {
+    Kind kind;
+    QString title;
+    QString text; // message text, or the proposed file name of a file dialog
+};
+
+QMessageBox::StandardButton information(QWidget *parent, const QString &title, const QString &text);
+QMessageBox::StandardButton warning(QWidget *parent, const QString &title, const QString &text);
+QMessageBox::StandardButton error(QWidget *parent, const QString &title, const QString &text);
+// Yes/No question; returns Yes or No.
+QMessageBox::StandardButton question(QWidget *parent, const QString &title, const QString &text,
+                                     QMessageBox::StandardButton defaultButton = QMessageBox::No);
+
+// Open dialog: returns the chosen file or "" when cancelled.
+QString openFileName(QWidget *parent, const QString &title, const QString &folder,
+                     const QString &filter);
+// Save dialog that asks before replacing an existing file; "" when cancelled.
+QString saveFileName(QWidget *parent, const QString &title, const QString &proposedPath,
+                     const QString &filter);
+
+// Test support. While a script is installed no dialog is shown: every call is recorded, and the
+// answer is taken from the front of `answers` (a StandardButton for boxes, a path for file
+// dialogs); with no answer left, boxes return their default and file dialogs are cancelled.
+struct Script {
+    QList<QVariant> answers;
+    QList<Shown> shown;
+};
+void install(Script *script); // nullptr uninstalls
+
+} // namespace Dialogs

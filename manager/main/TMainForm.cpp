@@ -1,0 +1,622 @@
+#include "manager/main/TMainForm.h"
+
+#include "manager/link/StationLink.h"
+#include "manager/main/ChildWindow.h"
+#include "manager/main/ChildWindows.h"
+#include "manager/main/Dialogs.h"
+#include "manager/main/Led.h"
+#include "manager/main/TAboutBox.h"
+#include "manager/store/StoreError.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+const QString kNeuesTurnier = QStringLiteral("Neues Turnier");
+const QString kTurniereinstellungen = QStringLiteral("Turniereinstellungen");
+const QString kHintNew = QStringLiteral("Neues Turnier|Neues Turnier erstellen");
+const QString kHintSettings = QStringLiteral("Einstellungen|Turniereinstellungen ändern");
+
+// A hint's short part is the tool tip, its long part goes to the status bar.
+void setHint(QWidget *w, const QString &hint)
+{
+    const qsizetype bar = hint.indexOf(QLatin1Char('|'));
+    w->setToolTip(bar < 0 ? hint : hint.left(bar));
+    w->setStatusTip(bar < 0 ? hint : hint.mid(bar + 1));
+}
+
+void setHint(QAction *a, const QString &hint)
+{
+    const qsizetype bar = hint.indexOf(QLatin1Char('|'));
+    a->setToolTip(bar < 0 ? hint : hint.left(bar));
+    a->setStatusTip(bar < 0 ? hint : hint.mid(bar + 1));
+}
+
+QFont arial(int pixels)
+{
+    QFont f(QStringLiteral("Arial"));
+    f.setPixelSize(pixels);
+    return f;
+}
+} // namespace
+
+TMainForm::TMainForm(const Folders &folders, QWidget *parent)
+    : QMainWindow(parent), m_folders(folders)
+{
+    setObjectName(QStringLiteral("MainForm"));
+    setWindowTitle(QStringLiteral("Korvane"));
+    setFont(arial(13));
+    setMinimumSize(800, 489);
+    resize(932, 589);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(0xAB, 0xAB, 0xAB));
+    setPalette(pal);
+
+    m_link = new StationLink(this);
+    buildActions();
+    buildMenus();
+    buildToolBar();
+    buildPanel();
+    statusBar()->setObjectName(QStringLiteral("StatusBar"));
+    statusBar()->setSizeGripEnabled(true);
+    m_about = new TAboutBox(this);
+    turnierClosed();
+}
+
+TMainForm::~TMainForm()
+{
+    closeChildWindows();
+    m_tournament.reset();
+    m_config.close();
+}
+
+QString TMainForm::templatePath() const
+{
+    return m_folders.program + QStringLiteral("Korvane.abs");
+}
+
+bool TMainForm::openConfig(QString *error)
+{
+    const QString target = m_folders.config + QStringLiteral("Korvane.cfg");
+    if (!QFileInfo::exists(target))
+        FileCopy(m_folders.program + QStringLiteral("Korvane.cfg"), target);
+    try {
+        m_config.open(target);
+        const int points = m_config.fontSize();
+        if (points > 0) {
+            QFont f = font();
+            f.setPointSize(points);
+            setFont(f);
+        }
+    } catch (const StoreError &e) {
+        if (error)
+            *error = e.message();
+        return false;
+    }
+    return true;
+}
+
+void TMainForm::buildActions()
+{
+    m_fileNew = new QAction(kNeuesTurnier, this);
+    m_fileNew->setObjectName(QStringLiteral("FileNew1"));
+    m_fileNew->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    m_fileNew->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
+    setHint(m_fileNew, kHintNew);
+    connect(m_fileNew, &QAction::triggered, this,
+            [this] { ShowEinstellungen(m_turnierNeu->text()); });
+    addAction(m_fileNew);
+
+    m_fileOpen = new QAction(QStringLiteral("Turnier ö&ffnen"), this);
+    m_fileOpen->setObjectName(QStringLiteral("FileOpen1"));
+    m_fileOpen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    m_fileOpen->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
+    setHint(m_fileOpen, QStringLiteral("Öffnen|Turnier öffnen"));
+    connect(m_fileOpen, &QAction::triggered, this, &TMainForm::FileOpen1Execute);
+    addAction(m_fileOpen);
+
+    m_fileExit = new QAction(QStringLiteral("&Beenden"), this);
+    m_fileExit->setObjectName(QStringLiteral("FileExit1"));
+    setHint(m_fileExit, QStringLiteral("Beenden|Programm beenden"));
+    connect(m_fileExit, &QAction::triggered, this, [this] {
+        SchliessenBTNClick();
+        close();
+    });
+}
+
+void TMainForm::buildMenus()
+{
+    QMenuBar *bar = menuBar();
+    bar->setObjectName(QStringLiteral("MainMenu1"));
+
+    QMenu *datei = bar->addMenu(QStringLiteral("&Datei"));
+    datei->setObjectName(QStringLiteral("File1"));
+    datei->setStatusTip(QStringLiteral("Dateibefehle"));
+    datei->addAction(m_fileNew);
+    m_fileOpenItem = datei->addAction(m_fileOpen->text());
+    m_fileOpenItem->setObjectName(QStringLiteral("FileOpenItem"));
+    m_fileOpenItem->setShortcut(m_fileOpen->shortcut());
+    m_fileOpenItem->setShortcutContext(Qt::WidgetShortcut); // the shortcut belongs to FileOpen1
+    setHint(m_fileOpenItem, QStringLiteral("Öffnen|Turnier öffnen"));
+    connect(m_fileOpenItem, &QAction::triggered, m_fileOpen, &QAction::trigger);
+    m_fileCloseItem = datei->addAction(QStringLiteral("Turnier &Schließen"));
+    m_fileCloseItem->setObjectName(QStringLiteral("FileCloseItem"));
+    setHint(m_fileCloseItem, QStringLiteral("Turnier Schließen|Aktuelles Turnier schließen"));
+    connect(m_fileCloseItem, &QAction::triggered, this, &TMainForm::SchliessenBTNClick);
+    datei->addSeparator();
+    datei->addAction(m_fileExit);
+
+    QMenu *bearbeiten = bar->addMenu(QStringLiteral("&Bearbeiten"));
+    bearbeiten->setObjectName(QStringLiteral("Edit1"));
+    bearbeiten->setStatusTip(QStringLiteral("Anweisungen zur Bearbeitung"));
+    struct EditDef {
+        const char *name, *caption, *hint;
+        QKeySequence::StandardKey key;
+        QStyle::StandardPixmap icon;
+    };
+    const EditDef edits[] = {
+        {"EditCut1", "&Ausschneiden",
+         "Ausschneiden|Markiertes Objekt in die Zwischenablage verschieben", QKeySequence::Cut,
+         QStyle::SP_DialogDiscardButton},
+        {"EditCopy1", "&Kopieren", "Kopieren|Markiertes Objekt in die Zwischenablage kopieren",
+         QKeySequence::Copy, QStyle::SP_FileDialogDetailedView},
+        {"EditPaste1", "&Einfügen", "Einfügen|Inhalt der Zwischenablage einfügen",
+         QKeySequence::Paste, QStyle::SP_DialogApplyButton}};
+    for (int i = 0; i < 3; ++i) {
+        QAction *a = bearbeiten->addAction(QString::fromUtf8(edits[i].caption));
+        a->setObjectName(QString::fromLatin1(edits[i].name));
+        a->setShortcut(edits[i].key);
+        // Edit fields handle their own shortcuts; the menu entry works on the focused one.
+        a->setShortcutContext(Qt::WidgetShortcut);
+        a->setIcon(style()->standardIcon(edits[i].icon));
+        setHint(a, QString::fromUtf8(edits[i].hint));
+        connect(a, &QAction::triggered, this, [this, i] { editAction(i); });
+    }
+
+    QMenu *fenster = bar->addMenu(QStringLiteral("&Fenster"));
+    fenster->setObjectName(QStringLiteral("Window1"));
+    fenster->setStatusTip(QStringLiteral("Fensterbezogene Anweisungen"));
+    const char *windowActions[][2] = {{"WindowCascade1", "Ü&berlappend"},
+                                      {"WindowTileHorizontal1", "Hori&zontal anordnen"},
+                                      {"WindowTileVertical1", "&Vertikal anordnen"},
+                                      {"WindowMinimizeAll1", "&Alle verkleinern"},
+                                      {"WindowArrangeAll1", "Alle an&ordnen"}};
+    for (const auto &w : windowActions) {
+        QAction *a = fenster->addAction(QString::fromUtf8(w[1]));
+        a->setObjectName(QString::fromLatin1(w[0]));
+        a->setToolTip(a->text().remove(QLatin1Char('&')));
+        a->setVisible(false);
+    }
+    fenster->menuAction()->setVisible(false);
+
+    m_netzwerk = bar->addMenu(QStringLiteral("Netzwerk"));
+    m_netzwerk->setObjectName(QStringLiteral("Netzwerk1"));
+    QAction *neu = m_netzwerk->addAction(QStringLiteral("Neu verbinden"));
+    neu->setObjectName(QStringLiteral("NeuSzarten1"));
+    connect(neu, &QAction::triggered, m_link, &StationLink::NeuStarten1Click);
+
+    QMenu *hilfe = bar->addMenu(QStringLiteral("&Hilfe"));
+    hilfe->setObjectName(QStringLiteral("Help1"));
+    hilfe->setStatusTip(QStringLiteral("Hilfethemen"));
+    QAction *about = hilfe->addAction(QStringLiteral("&Info..."));
+    about->setObjectName(QStringLiteral("HelpAbout1"));
+    about->setToolTip(QStringLiteral("Info"));
+    connect(about, &QAction::triggered, this, [this] { m_about->exec(); });
+    hilfe->addSeparator();
+    QAction *updates = hilfe->addAction(QStringLiteral("Nach Updates suchen..."));
+    updates->setObjectName(QStringLiteral("NachUpdatessuchen1"));
+    connect(updates, &QAction::triggered, this, &TMainForm::checkForUpdates);
+
+    m_updateMenu = bar->addMenu(QStringLiteral("Update vorhanden"));
+    m_updateMenu->setObjectName(QStringLiteral("Updatevorhanden1"));
+    QAction *start = m_updateMenu->addAction(QStringLiteral("Update starten"));
+    start->setObjectName(QStringLiteral("Updatestarten1"));
+    m_updateMenu->menuAction()->setVisible(false);
+}
+
+void TMainForm::buildToolBar()
+{
+    QToolBar *tb = addToolBar(QStringLiteral("ToolBar2"));
+    tb->setObjectName(QStringLiteral("ToolBar2"));
+    tb->setFixedHeight(30);
+    tb->setMovable(false);
+    tb->setIconSize(QSize(16, 16));
+    auto toolButton = [&](const char *name, QAction *action) {
+        auto *b = new QToolButton(tb);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setIcon(action->icon());
+        b->setToolTip(action->toolTip());
+        b->setStatusTip(action->statusTip());
+        b->setAutoRaise(true);
+        connect(b, &QToolButton::clicked, action, &QAction::trigger);
+        tb->addWidget(b);
+        return b;
+    };
+    m_toolNew = toolButton("ToolButton9", m_fileNew);
+    m_toolOpen = toolButton("ToolButton1", m_fileOpen);
+    tb->addSeparator();
+    for (const char *name : {"EditCut1", "EditCopy1", "EditPaste1"})
+        tb->addAction(findChild<QAction *>(QString::fromLatin1(name)));
+    tb->addSeparator();
+    for (const char *name : {"WindowCascade1", "WindowTileHorizontal1", "WindowTileVertical1"})
+        tb->addAction(findChild<QAction *>(QString::fromLatin1(name)));
+}
+
+void TMainForm::buildPanel()
+{
+    auto *central = new QWidget(this);
+    central->setObjectName(QStringLiteral("Central"));
+    auto *outer = new QVBoxLayout(central);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    m_fortschritt = new QProgressBar(central);
+    m_fortschritt->setObjectName(QStringLiteral("Fortschritt"));
+    m_fortschritt->setFixedHeight(3);
+    m_fortschritt->setTextVisible(false);
+    m_fortschritt->setRange(0, 100);
+    m_fortschritt->setValue(0);
+    outer->addWidget(m_fortschritt);
+
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    outer->addLayout(row, 1);
+
+    m_panel = new QWidget(central);
+    m_panel->setObjectName(QStringLiteral("Panel1"));
+    m_panel->setFixedWidth(182);
+    m_panel->setFont(arial(16));
+    row->addWidget(m_panel);
+
+    m_childArea = new QWidget(central);
+    m_childArea->setObjectName(QStringLiteral("ChildArea"));
+    auto *childLayout = new QVBoxLayout(m_childArea);
+    childLayout->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(m_childArea, 1);
+    setCentralWidget(central);
+
+    auto makeButton = [this](const char *name, const QString &text, int y) {
+        auto *b = new QPushButton(text, m_panel);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setGeometry(5, y, 164, 35);
+        b->setFocusPolicy(Qt::TabFocus);
+        return b;
+    };
+    m_turnierNeu = makeButton("TurnierNeuBTN", kNeuesTurnier, 6);
+    connect(m_turnierNeu, &QPushButton::clicked, m_fileNew, &QAction::trigger);
+    m_oeffnen = makeButton("OeffnenBTN", m_fileOpen->text(), 47);
+    setHint(m_oeffnen, QStringLiteral("Öffnen|Turnier öffnen"));
+    connect(m_oeffnen, &QPushButton::clicked, m_fileOpen, &QAction::trigger);
+    m_schliessen = makeButton("SchliessenBTN", QStringLiteral("Turnier &Schließen"), 88);
+    setHint(m_schliessen, QStringLiteral("Turnier Schließen|Aktuelles Turnier schließen"));
+    connect(m_schliessen, &QPushButton::clicked, this, &TMainForm::SchliessenBTNClick);
+
+    auto makeLine = [this](const char *name, int y) {
+        auto *l = new QLabel(QStringLiteral("_______________________"), m_panel);
+        l->setObjectName(QString::fromLatin1(name));
+        l->setGeometry(5, y, 172, 22);
+    };
+    makeLine("Label1", 120);
+
+    struct Fn {
+        QPushButton **member;
+        const char *name, *text;
+        int y;
+        ChildKind kind;
+    };
+    const Fn fns[] = {{&m_anmeldung, "AnmeldungBTN", "Anmeldung", 150, ChildKind::Anmeldung},
+                      {&m_gruppen, "GruppenBTN", "Gruppeneinteilung", 191, ChildKind::Gruppen},
+                      {&m_karten, "KartenBTN", "Schießkarten", 232, ChildKind::Karten},
+                      {&m_ergebnis, "ErgebnisBTN", "Ergebnisse", 273, ChildKind::Ergebnis},
+                      {&m_auswertung, "AuswertungBTN", "Auswertung", 314, ChildKind::Auswertung}};
+    for (const Fn &fn : fns) {
+        *fn.member = makeButton(fn.name, QString::fromUtf8(fn.text), fn.y);
+        const ChildKind kind = fn.kind;
+        connect(*fn.member, &QPushButton::clicked, this, [this, kind] { ShowChildWindow(kind); });
+    }
+    makeLine("Label2", 344);
+
+    auto *label3 = new QLabel(QStringLiteral("Netzwerkstatus:"), m_panel);
+    label3->setObjectName(QStringLiteral("Label3"));
+    label3->setFont(arial(13));
+    label3->setGeometry(8, 374, 110, 16);
+    m_led = new Led(m_panel);
+    m_led->setObjectName(QStringLiteral("Led"));
+    m_led->move(122, 375);
+    m_led->setToolTip(QStringLiteral("Netzwerkstatus\nRot: Keine Verbindung\nGelb: "
+                                     "Verbindungsversuch\nGrün: Verbindung hergestellt"));
+
+    m_ende = makeButton("EndeBTN", m_fileExit->text(), 400);
+    setHint(m_ende, QStringLiteral("Beenden|Programm beenden"));
+    connect(m_ende, &QPushButton::clicked, m_fileExit, &QAction::trigger);
+}
+
+QPushButton *TMainForm::button(const char *objectName) const
+{
+    return findChild<QPushButton *>(QString::fromLatin1(objectName));
+}
+
+void TMainForm::editAction(int which)
+{
+    auto *edit = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    if (!edit)
+        return;
+    if (which == 0)
+        edit->cut();
+    else if (which == 1)
+        edit->copy();
+    else
+        edit->paste();
+}
+
+void TMainForm::checkForUpdates()
+{
+    // Without an update server configured there is never a newer build.
+    Dialogs::information(this, QStringLiteral("Update"), QStringLiteral("Korvane ist aktuell"));
+    m_updateMenu->menuAction()->setVisible(false);
+}
+
+// ---- child windows ----------------------------------------------------------------------------
+
+ChildWindow *TMainForm::childWindow(ChildKind kind) const
+{
+    return m_children[size_t(kind)];
+}
+
+void TMainForm::closeChildWindows()
+{
+    for (int i = int(m_children.size()) - 1; i >= 0; --i)
+        if (ChildWindow *w = m_children[size_t(i)])
+            w->close();
+}
+
+void TMainForm::ShowChildWindow(ChildKind kind)
+{
+    closeChildWindows();
+    if (ChildWindow *existing = childWindow(kind)) {
+        existing->raise();
+        return;
+    }
+    ChildWindow *w = createChildWindow(this, kind);
+    m_children[size_t(kind)] = w;
+    connect(w, &ChildWindow::closed, this, [this](ChildWindow *closed) {
+        for (auto &ref : m_children)
+            if (ref == closed)
+                ref = nullptr;
+    });
+    m_childArea->layout()->addWidget(w);
+    w->show();
+    w->setFocus();
+}
+
+void TMainForm::ShowEinstellungen(const QString &caption)
+{
+    ShowChildWindow(ChildKind::Einstellungen);
+    if (ChildWindow *w = childWindow(ChildKind::Einstellungen)) {
+        w->setCaption(caption);
+        loadSettingsWindow(w, caption == kTurniereinstellungen);
+    }
+}
+
+void TMainForm::saveChildGeometry(ChildWindow *window)
+{
+    if (!m_config.isOpen())
+        return;
+    try {
+        m_config.saveGeometry(QString::fromLatin1(childKindInfo(window->kind()).geometryKey),
+                              window->windowStateCode(), window->width(), window->height());
+    } catch (const StoreError &e) {
+        showError(e.message());
+    }
+}
+
+// ---- tournament lifecycle ---------------------------------------------------------------------
+
+void TMainForm::setNewCaption(const QString &caption)
+{
+    m_fileNew->setText(caption);
+    m_turnierNeu->setText(caption);
+}
+
+void TMainForm::turnierOpened()
+{
+    setNewCaption(kTurniereinstellungen);
+    setHint(m_turnierNeu, kHintSettings);
+    setHint(m_toolNew, kHintSettings);
+    m_fileCloseItem->setEnabled(true);
+    m_fileOpenItem->setEnabled(false);
+    m_toolOpen->setEnabled(false);
+    if (m_tournament)
+        setWindowTitle(QStringLiteral("Korvane - ") + m_tournament->settings().name);
+}
+
+void TMainForm::turnierClosed()
+{
+    setNewCaption(kNeuesTurnier);
+    setHint(m_turnierNeu, kHintNew);
+    setHint(m_toolNew, kHintNew);
+    m_fileCloseItem->setEnabled(false);
+    m_fileOpenItem->setEnabled(true);
+    m_toolOpen->setEnabled(true);
+    setWindowTitle(QStringLiteral("Korvane"));
+    m_oeffnen->setEnabled(true);
+    for (QPushButton *b :
+         {m_schliessen, m_anmeldung, m_gruppen, m_karten, m_ergebnis, m_auswertung})
+        b->setEnabled(false);
+    setNetworkMenuEnabled(false);
+    m_led->setColor(Led::kGrey);
+}
+
+void TMainForm::EnableTurnier()
+{
+    if (!m_tournament)
+        return;
+    m_oeffnen->setEnabled(false);
+    m_schliessen->setEnabled(true);
+    m_anmeldung->setEnabled(true);
+    m_karten->setEnabled(true);
+    try {
+        setArcherButtonsEnabled(m_tournament->archerCount() > 0);
+        setWindowTitle(QStringLiteral("Korvane - ") + m_tournament->settings().name);
+    } catch (const StoreError &e) {
+        showError(e.message());
+    }
+}
+
+void TMainForm::DisableTurnier()
+{
+    m_oeffnen->setEnabled(true);
+    for (QPushButton *b :
+         {m_schliessen, m_anmeldung, m_gruppen, m_karten, m_ergebnis, m_auswertung})
+        b->setEnabled(false);
+    setWindowTitle(QStringLiteral("Korvane"));
+    setNewCaption(kNeuesTurnier);
+    m_link->closeConnection();
+}
+
+void TMainForm::setArcherButtonsEnabled(bool enabled)
+{
+    for (QPushButton *b : {m_gruppen, m_ergebnis, m_auswertung})
+        b->setEnabled(enabled);
+}
+
+void TMainForm::setNetworkMenuEnabled(bool enabled)
+{
+    m_netzwerk->setEnabled(enabled);
+    m_netzwerk->menuAction()->setEnabled(enabled);
+}
+
+void TMainForm::SchliessenBTNClick()
+{
+    closeChildWindows();
+    DisableTurnier();
+    m_tournament.reset();
+    turnierClosed();
+    m_link->tournamentClosed();
+}
+
+void TMainForm::FileOpen1Execute()
+{
+    SchliessenBTNClick();
+    QString path = m_pendingFile;
+    if (path.isEmpty())
+        path = Dialogs::openFileName(this, QStringLiteral("Turnier öffnen"), m_folders.data,
+                                     QStringLiteral("Korvane Dateien (*.tm3);;Alle Dateien (*)"));
+    m_pendingFile.clear();
+    if (path.isEmpty())
+        return;
+    try {
+        m_tournament = TournamentFile::open(path);
+    } catch (const StoreError &e) {
+        m_tournament.reset();
+        showError(e.message());
+        return;
+    }
+    turnierOpened();
+    EnableTurnier();
+    ShowEinstellungen(m_turnierNeu->text());
+    m_link->startDiscovery();
+}
+
+void TMainForm::adoptTournament(std::unique_ptr<TournamentFile> file)
+{
+    m_tournament = std::move(file);
+    turnierOpened();
+}
+
+void TMainForm::showError(const QString &text)
+{
+    Dialogs::error(this, QStringLiteral("Korvane"), text);
+}
+
+// ---- window events ----------------------------------------------------------------------------
+
+void TMainForm::restoreSize()
+{
+    try {
+        const WindowGeometry g = m_config.geometry(QStringLiteral("Main"));
+        if (!g.width)
+            return;
+        resize(*g.width, g.height.value_or(height()));
+        if (g.state == 2)
+            setWindowState(windowState() | Qt::WindowMaximized);
+    } catch (const StoreError &e) {
+        showError(e.message());
+    }
+}
+
+void TMainForm::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (m_firstShown)
+        return;
+    m_firstShown = true;
+    restoreSize();
+    placeEndeButton();
+    if (!m_pendingFile.isEmpty()) {
+        if (QFileInfo(m_pendingFile).isFile()) {
+            // Opened once the window is on screen, so an error box has a window to stand on.
+            QTimer::singleShot(0, this, [this] {
+                if (!m_pendingFile.isEmpty())
+                    FileOpen1Execute();
+            });
+        } else {
+            m_pendingFile.clear();
+        }
+    }
+}
+
+void TMainForm::placeEndeButton()
+{
+    if (!m_ende)
+        return;
+    const int panelTop = m_panel->mapTo(this, QPoint(0, 0)).y();
+    m_ende->move(5, height() - 150 - panelTop);
+}
+
+void TMainForm::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    placeEndeButton();
+}
+
+void TMainForm::closeEvent(QCloseEvent *event)
+{
+    if (!m_closed) {
+        m_closed = true;
+        SchliessenBTNClick();
+        if (m_config.isOpen()) {
+            try {
+                int state = 0;
+                if (isMaximized())
+                    state = 2;
+                else if (isMinimized())
+                    state = 1;
+                m_config.saveGeometry(QStringLiteral("Main"), state, width(), height());
+                m_config.setFontSize(10);
+            } catch (const StoreError &e) {
+                showError(e.message());
+            }
+            m_config.close();
+        }
+        m_link->closeConnection();
+    }
+    event->accept();
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "manager/store/Database.h"
+#include "manager/store/Records.h"
+
+#include <QStringList>
+#include <optional>
+
+// The configuration database "Korvane.cfg": window sizes (cfg), the pool of known archers (Pool)
+// and the defaults of new tournaments (Einstellungen).
+class ConfigDb {
+public:
+    ConfigDb();
+    // Opens `path`; throws StoreError naming the file and the reason.
+    void open(const QString &path);
+    void close() { m_db.close(); }
+    bool isOpen() const { return m_db.isOpen(); }
+    Database &db() { return m_db; }
+
+    // cfg: `key` is the prefix of a window's columns ("Main", "Neu", "Anmeldung" …).
+    WindowGeometry geometry(const QString &key);
+    // Writes the state, and the size only when the window is not maximised.
+    void saveGeometry(const QString &key, int state, int width, int height);
+    int fontSize();
+    void setFontSize(int points);
+
+    // Einstellungen
+    TournamentSettings defaults();
+    void saveDefaults(const TournamentSettings &s); // Name is not written
+
+    // Pool
+    std::optional<PoolEntry> poolEntry(const QString &name);
+    // Updates the row of that name, or adds one.
+    void savePoolEntry(const PoolEntry &e);
+    QStringList poolNames();
+    QStringList poolClubs();
+
+private:
+    QVariant cfgValue(const QString &column);
+
+    Database m_db;
+};

@@ -1,0 +1,206 @@
+#include "manager/store/Database.h"
+
+#include "manager/store/StoreError.h"
+
+#include <QAtomicInt>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlRecord>
+
+namespace {
+QAtomicInt g_connectionCounter;
+
+QString quoted(const QString &name)
+{
+    return QLatin1Char('"') + name + QLatin1Char('"');
+}
+
+QString engineText(const QSqlError &e)
+{
+    const QString t = e.databaseText().isEmpty() ? e.text() : e.databaseText();
+    return t.trimmed();
+}
+} // namespace
+
+Database::Database(Schema::Kind kind)
+    : m_kind(kind), m_connection(QStringLiteral("korvane-db-%1").arg(g_connectionCounter++))
+{
+}
+
+Database::~Database()
+{
+    close();
+}
+
+QSqlDatabase Database::handle() const
+{
+    return QSqlDatabase::database(m_connection, false);
+}
+
+void Database::open(const QString &path)
+{
+    close();
+    const QFileInfo info(path);
+    if (!info.exists() || !info.isFile())
+        throw StoreError(QStringLiteral("Die Datei „%1“ gibt es nicht.").arg(path));
+    if (!info.isReadable())
+        throw StoreError(QStringLiteral("Die Datei „%1“ kann nicht gelesen werden.").arg(path));
+
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
+    db.setDatabaseName(path);
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=2000"));
+    if (!db.open()) {
+        const QString reason = engineText(db.lastError());
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_connection);
+        throw StoreError(
+            QStringLiteral("Die Datei „%1“ kann nicht geöffnet werden: %2").arg(path, reason));
+    }
+    m_path = path;
+    m_open = true;
+    try {
+        verify();
+        exec(QStringLiteral("PRAGMA synchronous = FULL"));
+        exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
+    } catch (const StoreError &e) {
+        close();
+        throw;
+    }
+}
+
+void Database::verify()
+{
+    QStringList present;
+    {
+        QSqlQuery q(handle());
+        if (!q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'")))
+            throw StoreError(QStringLiteral("Die Datei „%1“ ist keine gültige Datenbank: %2")
+                                 .arg(m_path, engineText(q.lastError())));
+        while (q.next())
+            present << q.value(0).toString();
+    }
+    for (const Schema::Table &t : Schema::tables(m_kind)) {
+        if (!present.contains(t.name))
+            throw StoreError(QStringLiteral("Die Datei „%1“ ist keine passende Datei: die Tabelle "
+                                            "„%2“ fehlt.")
+                                 .arg(m_path, t.name));
+        const QSqlRecord rec = handle().record(t.name);
+        for (const Schema::Column &c : t.columns)
+            if (!rec.contains(c.name))
+                throw StoreError(QStringLiteral("Die Datei „%1“ ist keine passende Datei: in der "
+                                                "Tabelle „%2“ fehlt die Spalte „%3“.")
+                                     .arg(m_path, t.name, c.name));
+    }
+}
+
+void Database::close()
+{
+    if (!m_open)
+        return;
+    {
+        QSqlDatabase db = handle();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(m_connection);
+    m_open = false;
+}
+
+QSqlQuery Database::exec(const QString &sql, const QVariantList &values)
+{
+    if (!m_open)
+        throw StoreError(QStringLiteral("Keine Datenbank geöffnet."));
+    QSqlQuery q(handle());
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        throw StoreError(
+            QStringLiteral("Datenbankfehler in „%1“: %2").arg(m_path, engineText(q.lastError())));
+    for (const QVariant &v : values)
+        q.addBindValue(v);
+    if (!q.exec())
+        throw StoreError(
+            QStringLiteral("Datenbankfehler in „%1“: %2").arg(m_path, engineText(q.lastError())));
+    return q;
+}
+
+QVariantMap Database::cutValues(const QString &table, const QVariantMap &values) const
+{
+    const Schema::Table &t = Schema::table(m_kind, table);
+    QVariantMap out;
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        const Schema::Column *c = t.column(it.key());
+        if (!c)
+            throw StoreError(QStringLiteral("Unbekannte Spalte „%1“.").arg(it.key()));
+        QVariant v = it.value();
+        if (c->type == Schema::Type::Text && !v.isNull())
+            v = Schema::cut(*c, v.toString());
+        out.insert(it.key(), v);
+    }
+    return out;
+}
+
+qint64 Database::insert(const QString &table, const QVariantMap &values)
+{
+    const QVariantMap v = cutValues(table, values);
+    QStringList cols, marks;
+    for (auto it = v.cbegin(); it != v.cend(); ++it) {
+        cols << quoted(it.key());
+        marks << QStringLiteral("?");
+    }
+    const QString sql = cols.isEmpty()
+                            ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoted(table))
+                            : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                  .arg(quoted(table), cols.join(", "), marks.join(", "));
+    QSqlQuery q = exec(sql, v.values());
+    return q.lastInsertId().toLongLong();
+}
+
+int Database::update(const QString &table, const QVariantMap &values, const QString &keyColumn,
+                     const QVariant &key)
+{
+    const QVariantMap v = cutValues(table, values);
+    if (v.isEmpty())
+        return 0;
+    QStringList sets;
+    for (auto it = v.cbegin(); it != v.cend(); ++it)
+        sets << quoted(it.key()) + QStringLiteral(" = ?");
+    QVariantList binds = v.values();
+    binds << key;
+    QSqlQuery q = exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                           .arg(quoted(table), sets.join(", "), quoted(keyColumn)),
+                       binds);
+    return q.numRowsAffected();
+}
+
+void Database::writeSingleRow(const QString &table, const QVariantMap &values)
+{
+    QSqlQuery q =
+        exec(QStringLiteral("SELECT rowid FROM %1 ORDER BY rowid LIMIT 1").arg(quoted(table)));
+    if (q.next()) {
+        const qint64 rowid = q.value(0).toLongLong();
+        q.finish();
+        update(table, values, QStringLiteral("rowid"), rowid);
+    } else {
+        insert(table, values);
+    }
+}
+
+void Database::begin()
+{
+    if (!handle().transaction())
+        throw StoreError(QStringLiteral("Datenbankfehler in „%1“: %2")
+                             .arg(m_path, engineText(handle().lastError())));
+}
+
+void Database::commit()
+{
+    if (!handle().commit()) {
+        const QString reason = engineText(handle().lastError());
+        handle().rollback();
+        throw StoreError(QStringLiteral("Datenbankfehler in „%1“: %2").arg(m_path, reason));
+    }
+}
+
+void Database::rollback()
+{
+    handle().rollback();
+}

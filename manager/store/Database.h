@@ -1,0 +1,72 @@
+#pragma once
+
+#include "manager/store/Schema.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <QVariantMap>
+
+// One SQLite database file of the program, opened shared. Every statement is prepared with bound
+// values; every write is durable when the call returns. Failures throw StoreError.
+class Database {
+public:
+    explicit Database(Schema::Kind kind);
+    ~Database();
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+
+    // Opens an existing file and checks that it holds this kind's tables. Nothing is written
+    // into a file that fails the check.
+    void open(const QString &path);
+    void close();
+    bool isOpen() const { return m_open; }
+    QString path() const { return m_path; }
+    Schema::Kind kind() const { return m_kind; }
+    QSqlDatabase handle() const;
+
+    // Runs one statement with bound values and returns the active query.
+    QSqlQuery exec(const QString &sql, const QVariantList &values = {});
+
+    // Writes one row; texts are cut to their column's width. Returns the new row's rowid.
+    qint64 insert(const QString &table, const QVariantMap &values);
+    // Changes the rows where `keyColumn` equals `key`; returns how many rows changed.
+    int update(const QString &table, const QVariantMap &values, const QString &keyColumn,
+               const QVariant &key);
+    // Single-row tables (Turnier, cfg, Einstellungen): changes the first row, or adds one when
+    // the table is empty, as editing an empty single-row table does.
+    void writeSingleRow(const QString &table, const QVariantMap &values);
+
+    // Runs `work` inside a transaction: all of it is written, or none of it.
+    template <typename F> void transaction(F &&work)
+    {
+        begin();
+        try {
+            work();
+        } catch (...) {
+            rollback();
+            throw;
+        }
+        commit();
+    }
+
+private:
+    void begin();
+    void commit();
+    void rollback();
+    QVariantMap cutValues(const QString &table, const QVariantMap &values) const;
+    void verify();
+
+    Schema::Kind m_kind;
+    QString m_connection;
+    QString m_path;
+    bool m_open = false;
+};
+
+// Reads a column of the current row: an empty number reads as 0, an empty text as "".
+inline int intValue(const QSqlQuery &q, const char *column)
+{
+    return q.value(column).toInt();
+}

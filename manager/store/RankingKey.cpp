@@ -1,0 +1,9 @@
+#include "manager/store/RankingKey.h"
+
+RankingKey RankingKey::compute(int punkte1, int punkte2, qint64 kill, qint64 koerper)
+{
+    const int sum = punkte1 + punkte2;
+    if (sum == 0)
+        return {};
+    return {sum, double(sum) + double(kill) / 100.0 + double(koerper) / 10000.0};
+}

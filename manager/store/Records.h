@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// The settings row of a tournament (table Turnier) and the defaults (table Einstellungen) share
+// their columns.
+struct TournamentSettings {
+    QString name;
+    QString veranstalter;
+    int dauer = 1;
+    QStringList klassen;
+    QStringList bogen;
+    int anzZiele = 0;
+    QStringList ziele;
+};
+
+// One row of Schütze.
+struct Archer {
+    int id = 0;
+    QString name;
+    QString verein;
+    QString klasse;
+    QString bogen;
+    int anwTage = 0;
+    std::optional<int> gruppe; // empty = no group; 0 is kept as 0
+    std::optional<int> platz;
+    int punkte1 = 0;
+    int punkte2 = 0;
+    std::optional<int> punkteGes;
+    qint64 kill = 0;
+    qint64 koerper = 0;
+    double wertung = 0.0;
+    bool szDruck1 = false;
+    bool szDruck2 = false;
+
+    // The group number, 0 when the column is empty.
+    int gruppeOrZero() const { return gruppe.value_or(0); }
+};
+
+// One row of Punkte: an archer's points on one target.
+struct TargetPoints {
+    int id = 0;
+    int nr = 0;
+    int tag1 = 0;
+    int tag2 = 0;
+};
+
+// One row of Pool.
+struct PoolEntry {
+    QString name;
+    QString verein;
+    QString klasse;
+    QString bogen;
+};
+
+// Window size of one window in cfg.
+struct WindowGeometry {
+    std::optional<int> width;
+    std::optional<int> height;
+    int state = 0; // 0 normal, 1 minimised, 2 maximised
+};

@@ -1,0 +1,239 @@
+#include "manager/store/TournamentFile.h"
+
+#include "manager/store/Folders.h"
+#include "manager/store/ListMemo.h"
+#include "manager/store/StoreError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlRecord>
+
+namespace {
+const QString kTurnier = QStringLiteral("Turnier");
+const QString kSchuetze = QStringLiteral("Schütze");
+const QString kPunkte = QStringLiteral("Punkte");
+
+QVariant optionalInt(const std::optional<int> &v)
+{
+    return v ? QVariant(*v) : QVariant();
+}
+std::optional<int> readOptional(const QVariant &v)
+{
+    if (v.isNull())
+        return std::nullopt;
+    return v.toInt();
+}
+} // namespace
+
+TournamentFile::TournamentFile() : m_db(Schema::Kind::Tournament) {}
+
+std::unique_ptr<TournamentFile> TournamentFile::open(const QString &path)
+{
+    std::unique_ptr<TournamentFile> file(new TournamentFile);
+    file->m_db.open(path);
+    file->ensureSchonerIndex();
+    return file;
+}
+
+std::unique_ptr<TournamentFile> TournamentFile::createFromTemplate(const QString &templatePath,
+                                                                   const QString &target)
+{
+    if (!QFileInfo::exists(templatePath))
+        throw StoreError(QStringLiteral("Die Vorlage „%1“ fehlt.").arg(templatePath));
+    // Build the new file under a temporary name beside the target and move it into place only
+    // when it is complete, so a failure leaves neither a half-made file nor a lost old one.
+    const QFileInfo info(target);
+    const QString temp = info.dir().filePath(QStringLiteral(".%1.neu").arg(info.fileName()));
+    QFile::remove(temp);
+    if (!QFile::copy(templatePath, temp)) {
+        QFile::remove(temp);
+        throw StoreError(QStringLiteral("Die Datei „%1“ kann nicht angelegt werden: Der Ordner "
+                                        "ist nicht beschreibbar oder der Datenträger ist voll.")
+                             .arg(target));
+    }
+    QFile::setPermissions(temp, QFile::permissions(temp) | QFile::WriteOwner | QFile::ReadOwner);
+    if (QFileInfo(temp).size() != QFileInfo(templatePath).size()) {
+        QFile::remove(temp);
+        throw StoreError(QStringLiteral("Die Datei „%1“ kann nicht vollständig geschrieben werden.")
+                             .arg(target));
+    }
+    if (QFile::exists(target) && !QFile::remove(target)) {
+        QFile::remove(temp);
+        throw StoreError(QStringLiteral("Die Datei „%1“ kann nicht ersetzt werden.").arg(target));
+    }
+    if (!QFile::rename(temp, target)) {
+        QFile::remove(temp);
+        throw StoreError(QStringLiteral("Die Datei „%1“ kann nicht angelegt werden.").arg(target));
+    }
+    try {
+        return open(target);
+    } catch (...) {
+        QFile::remove(target);
+        throw;
+    }
+}
+
+void TournamentFile::ensureSchonerIndex()
+{
+    for (const QString &name : archerIndexNames())
+        if (name.trimmed() == Schema::kSchonerIndex)
+            return;
+    m_db.exec(QStringLiteral("CREATE INDEX \"BySchoner\" ON \"Schütze\" (\"Wertung\")"));
+}
+
+QStringList TournamentFile::archerIndexNames()
+{
+    QStringList names;
+    QSqlQuery q = m_db.exec(
+        QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = ?"),
+        {kSchuetze});
+    while (q.next())
+        names << q.value(0).toString();
+    return names;
+}
+
+bool TournamentFile::hasSettings()
+{
+    QSqlQuery q = m_db.exec(QStringLiteral("SELECT 1 FROM \"Turnier\" LIMIT 1"));
+    return q.next();
+}
+
+TournamentSettings TournamentFile::settings()
+{
+    TournamentSettings s;
+    QSqlQuery q = m_db.exec(QStringLiteral("SELECT * FROM \"Turnier\" ORDER BY rowid LIMIT 1"));
+    if (!q.next())
+        return s;
+    s.name = q.value("Name").toString();
+    s.veranstalter = q.value("Veranstalter").toString();
+    s.dauer = q.value("Dauer").toInt();
+    s.klassen = ListMemo::decode(q.value("Klassen").toString());
+    s.bogen = ListMemo::decode(q.value("Bogen").toString());
+    s.anzZiele = q.value("AnzZiele").toInt();
+    s.ziele = ListMemo::decode(q.value("Ziele").toString());
+    return s;
+}
+
+void TournamentFile::saveSettings(const TournamentSettings &s)
+{
+    m_db.writeSingleRow(kTurnier, {{QStringLiteral("Name"), s.name},
+                                   {QStringLiteral("Veranstalter"), s.veranstalter},
+                                   {QStringLiteral("Dauer"), s.dauer},
+                                   {QStringLiteral("Klassen"), ListMemo::encode(s.klassen)},
+                                   {QStringLiteral("Bogen"), ListMemo::encode(s.bogen)},
+                                   {QStringLiteral("AnzZiele"), s.anzZiele},
+                                   {QStringLiteral("Ziele"), ListMemo::encode(s.ziele)}});
+}
+
+int TournamentFile::archerCount()
+{
+    QSqlQuery q = m_db.exec(QStringLiteral("SELECT COUNT(*) FROM \"Schütze\""));
+    return q.next() ? q.value(0).toInt() : 0;
+}
+
+Archer TournamentFile::readArcher(const QSqlQuery &q)
+{
+    Archer a;
+    a.id = q.value("ID").toInt();
+    a.name = q.value("Name").toString();
+    a.verein = q.value("Verein").toString();
+    a.klasse = q.value("Klasse").toString();
+    a.bogen = q.value("Bogen").toString();
+    a.anwTage = q.value("AnwTage").toInt();
+    a.gruppe = readOptional(q.value("Gruppe"));
+    a.platz = readOptional(q.value("Platz"));
+    a.punkte1 = q.value("Punkte1").toInt();
+    a.punkte2 = q.value("Punkte2").toInt();
+    a.punkteGes = readOptional(q.value("PunkteGes"));
+    a.kill = q.value("Kill").toLongLong();
+    a.koerper = q.value("Körper").toLongLong();
+    a.wertung = q.value("Wertung").toDouble();
+    a.szDruck1 = q.value("SZ_Druck1").toBool();
+    a.szDruck2 = q.value("SZ_Druck2").toBool();
+    return a;
+}
+
+QVariantMap TournamentFile::archerValues(const Archer &a)
+{
+    return {{QStringLiteral("Name"), a.name},
+            {QStringLiteral("Verein"), a.verein},
+            {QStringLiteral("Klasse"), a.klasse},
+            {QStringLiteral("Bogen"), a.bogen},
+            {QStringLiteral("AnwTage"), a.anwTage},
+            {QStringLiteral("Gruppe"), optionalInt(a.gruppe)},
+            {QStringLiteral("Platz"), optionalInt(a.platz)},
+            {QStringLiteral("Punkte1"), a.punkte1},
+            {QStringLiteral("Punkte2"), a.punkte2},
+            {QStringLiteral("PunkteGes"), optionalInt(a.punkteGes)},
+            {QStringLiteral("Kill"), a.kill},
+            {QStringLiteral("Körper"), a.koerper},
+            {QStringLiteral("Wertung"), a.wertung},
+            {QStringLiteral("SZ_Druck1"), a.szDruck1},
+            {QStringLiteral("SZ_Druck2"), a.szDruck2}};
+}
+
+QList<Archer> TournamentFile::archers(ArcherOrder order)
+{
+    QList<Archer> list;
+    QSqlQuery q = m_db.exec(QStringLiteral("SELECT * FROM \"Schütze\" ORDER BY rowid"));
+    while (q.next())
+        list << readArcher(q);
+    ArcherOrders::sort(list, order);
+    return list;
+}
+
+std::optional<Archer> TournamentFile::archer(int id)
+{
+    QSqlQuery q = m_db.exec(QStringLiteral("SELECT * FROM \"Schütze\" WHERE \"ID\" = ?"), {id});
+    if (!q.next())
+        return std::nullopt;
+    return readArcher(q);
+}
+
+int TournamentFile::insertArcher(const Archer &a)
+{
+    return int(m_db.insert(kSchuetze, archerValues(a)));
+}
+
+void TournamentFile::updateArcher(const Archer &a)
+{
+    m_db.update(kSchuetze, archerValues(a), QStringLiteral("ID"), a.id);
+}
+
+bool TournamentFile::setGruppe(int id, std::optional<int> gruppe)
+{
+    return m_db.update(kSchuetze, {{QStringLiteral("Gruppe"), optionalInt(gruppe)}},
+                       QStringLiteral("ID"), id) > 0;
+}
+
+void TournamentFile::deleteArcher(int id)
+{
+    m_db.transaction([&] {
+        m_db.exec(QStringLiteral("DELETE FROM \"Punkte\" WHERE \"ID\" = ?"), {id});
+        m_db.exec(QStringLiteral("DELETE FROM \"Schütze\" WHERE \"ID\" = ?"), {id});
+    });
+}
+
+int TournamentFile::clearGroupsAbove(int anzZiele)
+{
+    int changed = 0;
+    m_db.transaction([&] {
+        QSqlQuery q = m_db.exec(
+            QStringLiteral("UPDATE \"Schütze\" SET \"Gruppe\" = NULL WHERE \"Gruppe\" > ?"),
+            {anzZiele});
+        changed = q.numRowsAffected();
+    });
+    return changed;
+}
+
+QList<TargetPoints> TournamentFile::targetPoints(int archerId)
+{
+    QList<TargetPoints> rows;
+    QSqlQuery q = m_db.exec(
+        QStringLiteral("SELECT * FROM \"Punkte\" WHERE \"ID\" = ? ORDER BY rowid"), {archerId});
+    while (q.next())
+        rows << TargetPoints{q.value("ID").toInt(), q.value("Nr").toInt(), q.value("Tag1").toInt(),
+                             q.value("Tag2").toInt()};
+    return rows;
+}

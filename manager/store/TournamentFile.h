@@ -1,0 +1,55 @@
+#pragma once
+
+#include "manager/store/ArcherOrder.h"
+#include "manager/store/Database.h"
+#include "manager/store/Records.h"
+
+#include <QList>
+#include <memory>
+#include <optional>
+
+// An open tournament file (*.tm3) with typed access to Turnier, Schütze and Punkte.
+class TournamentFile {
+public:
+    // Opens an existing tournament file and makes sure the index BySchoner exists. Throws
+    // StoreError (German text naming the file and the reason); nothing is written on failure.
+    static std::unique_ptr<TournamentFile> open(const QString &path);
+    // Makes `target` from the template file and opens it. On failure no file is left behind
+    // and an existing `target` stays as it was.
+    static std::unique_ptr<TournamentFile> createFromTemplate(const QString &templatePath,
+                                                              const QString &target);
+
+    QString path() const { return m_db.path(); }
+    Database &db() { return m_db; }
+
+    // Turnier
+    bool hasSettings();
+    TournamentSettings settings();
+    void saveSettings(const TournamentSettings &s);
+
+    // Schütze
+    int archerCount();
+    QList<Archer> archers(ArcherOrder order = ArcherOrder::Storage);
+    std::optional<Archer> archer(int id);
+    int insertArcher(const Archer &a); // returns the new ID
+    void updateArcher(const Archer &a);
+    bool setGruppe(int id, std::optional<int> gruppe); // false: no such archer
+    // Removes the archer's Punkte rows and his row together.
+    void deleteArcher(int id);
+    // Archers in a group above `anzZiele` lose their group; returns how many changed.
+    int clearGroupsAbove(int anzZiele);
+
+    // Punkte
+    QList<TargetPoints> targetPoints(int archerId);
+
+    // The index names of Schütze as stored (for the BySchoner rule and tests).
+    QStringList archerIndexNames();
+
+private:
+    TournamentFile();
+    void ensureSchonerIndex();
+    static Archer readArcher(const QSqlQuery &q);
+    static QVariantMap archerValues(const Archer &a);
+
+    Database m_db;
+};

@@ -1,0 +1,16 @@
+#include "shared/Setting.h"
+
+#include <QSettings>
+
+namespace Setting {
+
+QString value(const QString &key, const char *environmentVariable, const QString &fallback)
+{
+    if (environmentVariable && qEnvironmentVariableIsSet(environmentVariable))
+        return qEnvironmentVariable(environmentVariable).trimmed();
+    const QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Korvane"),
+                             QStringLiteral("Einstellungen"));
+    return settings.value(key, fallback).toString().trimmed();
+}
+
+} // namespace Setting

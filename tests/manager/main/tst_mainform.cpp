@@ -1,0 +1,6 @@
+#include <QtTest>
+class TestMainForm : public QObject {
+    Q_OBJECT
+};
+QTEST_MAIN(TestMainForm)
+#include "tst_mainform.moc"
