@@ -46,15 +46,17 @@ void Database::open(const QString &path)
     if (!info.isReadable())
         throw StoreError(QStringLiteral("Die Datei „%1“ kann nicht gelesen werden.").arg(path));
 
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
-    db.setDatabaseName(path);
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=2000"));
-    if (!db.open()) {
-        const QString reason = engineText(db.lastError());
-        db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(m_connection);
-        throw StoreError(
-            QStringLiteral("Die Datei „%1“ kann nicht geöffnet werden: %2").arg(path, reason));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=2000"));
+        if (!db.open()) {
+            const QString reason = engineText(db.lastError());
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(m_connection);
+            throw StoreError(
+                QStringLiteral("Die Datei „%1“ kann nicht geöffnet werden: %2").arg(path, reason));
+        }
     }
     m_path = path;
     m_open = true;
@@ -62,7 +64,7 @@ void Database::open(const QString &path)
         verify();
         exec(QStringLiteral("PRAGMA synchronous = FULL"));
         exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
-    } catch (const StoreError &e) {
+    } catch (const StoreError &) {
         close();
         throw;
     }

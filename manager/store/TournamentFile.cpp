@@ -76,8 +76,9 @@ std::unique_ptr<TournamentFile> TournamentFile::createFromTemplate(const QString
 
 void TournamentFile::ensureSchonerIndex()
 {
+    // SQLite index names ignore case, so "byschoner" already takes the name.
     for (const QString &name : archerIndexNames())
-        if (name.trimmed() == Schema::kSchonerIndex)
+        if (name.trimmed().compare(Schema::kSchonerIndex, Qt::CaseInsensitive) == 0)
             return;
     m_db.exec(QStringLiteral("CREATE INDEX \"BySchoner\" ON \"Schütze\" (\"Wertung\")"));
 }

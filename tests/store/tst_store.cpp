@@ -1,6 +1,437 @@
+// The tournament store: template schema, folder rule, list memo, ranking key, the BySchoner rule,
+// width cuts, value rules and the file checks on open.
+#include "manager/store/ConfigDb.h"
+#include "manager/store/Folders.h"
+#include "manager/store/ListMemo.h"
+#include "manager/store/RankingKey.h"
+#include "manager/store/StoreError.h"
+#include "manager/store/TournamentFile.h"
+#include "tests/support/TestSupport.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QtTest>
+
 class TestStore : public QObject {
     Q_OBJECT
+
+private:
+    QStringList indexNames(const QString &file, const QString &table);
+
+private slots:
+    void listMemo_data();
+    void listMemo();
+    void listMemoEncode();
+    void rankingKey_data();
+    void rankingKey();
+    void folders_data();
+    void folders();
+    void templatesHoldTheSchema_data();
+    void templatesHoldTheSchema();
+    void schonerIndexAddedOnce_data();
+    void schonerIndexAddedOnce();
+    void textsAreCutToTheirWidth();
+    void dauerAcceptsNothingAboveTwo();
+    void badFilesAreRefusedUntouched_data();
+    void badFilesAreRefusedUntouched();
+    void deleteArcherRemovesHisPoints();
+    void createFromTemplateLeavesNothingOnFailure();
+    void firstRunCopyOfConfig();
+    void poolEntryUpdatedNotDuplicated();
+    void germanOrderWithoutCase();
 };
+
+QStringList TestStore::indexNames(const QString &file, const QString &table)
+{
+    QStringList names;
+    {
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("peek"));
+        db.setDatabaseName(file);
+        db.open();
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("SELECT name FROM sqlite_master WHERE type='index' AND tbl_name=? "
+                                 "AND name NOT LIKE 'sqlite_%' ORDER BY name"));
+        q.addBindValue(table);
+        q.exec();
+        while (q.next())
+            names << q.value(0).toString();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("peek"));
+    return names;
+}
+
+void TestStore::listMemo_data()
+{
+    QTest::addColumn<QString>("memo");
+    QTest::addColumn<QStringList>("entries");
+    QTest::newRow("CR LF after each") << "Damen\r\nHerren\r\n" << QStringList{"Damen", "Herren"};
+    QTest::newRow("no final break") << "Damen\r\nHerren" << QStringList{"Damen", "Herren"};
+    QTest::newRow("lone CR") << "Damen\rHerren\r" << QStringList{"Damen", "Herren"};
+    QTest::newRow("lone LF") << "Damen\nHerren\n" << QStringList{"Damen", "Herren"};
+    QTest::newRow("empty middle line") << "A\r\n\r\nB\r\n" << QStringList{"A", "", "B"};
+    QTest::newRow("empty") << "" << QStringList{};
+    QTest::newRow("blanks kept") << " BOS \r\n" << QStringList{" BOS "};
+    QTest::newRow("LF CR is two breaks") << "A\n\rB" << QStringList{"A", "", "B"};
+}
+
+void TestStore::listMemo()
+{
+    QFETCH(QString, memo);
+    QFETCH(QStringList, entries);
+    QCOMPARE(ListMemo::decode(memo), entries);
+}
+
+void TestStore::listMemoEncode()
+{
+    QCOMPARE(ListMemo::encode({"Damen", "Herren"}), QStringLiteral("Damen\r\nHerren\r\n"));
+    QCOMPARE(ListMemo::encode({}), QString());
+    const QStringList odd{"a;b", "'x'", "", "DROP TABLE \"Schütze\""};
+    QCOMPARE(ListMemo::decode(ListMemo::encode(odd)), odd);
+}
+
+void TestStore::rankingKey_data()
+{
+    QTest::addColumn<int>("p1");
+    QTest::addColumn<int>("p2");
+    QTest::addColumn<int>("kill");
+    QTest::addColumn<int>("koerper");
+    QTest::addColumn<bool>("hasTotal");
+    QTest::addColumn<double>("wertung");
+    QTest::newRow("2 kills") << 150 << 150 << 2 << 0 << true << 300.02;
+    QTest::newRow("1 kill 9 body") << 300 << 0 << 1 << 9 << true << 300.0109;
+    QTest::newRow("500, 3 kills, 12 body") << 250 << 250 << 3 << 12 << true << 500.0312;
+    QTest::newRow("no points") << 0 << 0 << 4 << 2 << false << 0.0;
+}
+
+void TestStore::rankingKey()
+{
+    QFETCH(int, p1);
+    QFETCH(int, p2);
+    QFETCH(int, kill);
+    QFETCH(int, koerper);
+    QFETCH(bool, hasTotal);
+    QFETCH(double, wertung);
+    const RankingKey k = RankingKey::compute(p1, p2, kill, koerper);
+    QCOMPARE(k.punkteGes.has_value(), hasTotal);
+    if (hasTotal)
+        QCOMPARE(*k.punkteGes, p1 + p2);
+    QVERIFY(qAbs(k.wertung - wertung) < 1e-9);
+    // Kills break ties of points before body hits do.
+    QVERIFY(RankingKey::compute(300, 0, 2, 0).wertung > RankingKey::compute(300, 0, 1, 9).wertung);
+}
+
+void TestStore::folders_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("data");
+    QTest::addColumn<QString>("config");
+    QTest::newRow("drive root") << "E:/"
+                                << "E:/Daten/"
+                                << "E:/Config/";
+    QTest::newRow("drive root with blank") << " E:/"
+                                           << "E:/Daten/"
+                                           << "E:/Config/";
+    QTest::newRow("unix root") << "/"
+                               << "/Daten/"
+                               << "/Config/";
+    QTest::newRow("deeper folder") << "C:/Programme/Korvane"
+                                   << "/home/u/Dokumente/Korvane/"
+                                   << "/home/u/.config/Korvane/";
+    QTest::newRow("four characters") << "E:/a"
+                                     << "/home/u/Dokumente/Korvane/"
+                                     << "/home/u/.config/Korvane/";
+}
+
+void TestStore::folders()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, data);
+    QFETCH(QString, config);
+    const Folders f = Folders::resolve(program, "/home/u/Dokumente", "/home/u/.config/");
+    QCOMPARE(f.data, data);
+    QCOMPARE(f.config, config);
+}
+
+void TestStore::templatesHoldTheSchema_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QStringList>("columns");
+    QTest::addColumn<QStringList>("indexes");
+    QTest::newRow("Turnier") << "Korvane.abs"
+                             << "Turnier"
+                             << QStringList{"Name",  "Veranstalter", "Dauer", "Klassen",
+                                            "Bogen", "AnzZiele",     "Ziele"}
+                             << QStringList{};
+    QTest::newRow("Schütze") << "Korvane.abs"
+                             << "Schütze"
+                             << QStringList{"ID",      "Name",    "Verein",    "Klasse",
+                                            "Bogen",   "AnwTage", "Gruppe",    "Platz",
+                                            "Punkte1", "Punkte2", "PunkteGes", "Kill",
+                                            "Körper",  "Wertung", "SZ_Druck1", "SZ_Druck2"}
+                             << QStringList{"ByAnwTage", "ByBogen", "ByGruppe", "ByID",
+                                            "ByKlasse",  "ByName",  "ByVerein", "ByWertung"};
+    QTest::newRow("Punkte") << "Korvane.abs"
+                            << "Punkte" << QStringList{"ID", "Nr", "Tag1", "Tag2"}
+                            << QStringList{"PunkteByID"};
+    QTest::newRow("Pool") << "Korvane.cfg"
+                          << "Pool" << QStringList{"Name", "Verein", "Klasse", "Bogen"}
+                          << QStringList{"Name"};
+    QTest::newRow("Einstellungen")
+        << "Korvane.cfg"
+        << "Einstellungen"
+        << QStringList{"Name", "Veranstalter", "Dauer", "Klassen", "Bogen", "AnzZiele", "Ziele"}
+        << QStringList{};
+    QTest::newRow("Station") << "Gruppeneinteilung.abs"
+                             << "Schütze" << QStringList{"ID", "Name", "Gruppe"}
+                             << QStringList{"ByGruppe", "ByID", "ByName"};
+}
+
+void TestStore::templatesHoldTheSchema()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, table);
+    QFETCH(QStringList, columns);
+    QFETCH(QStringList, indexes);
+    const QString path = QDir(TestSupport::binFolder()).filePath(file);
+    QStringList found;
+    int rows = -1;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("t"));
+        db.setDatabaseName(path);
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        QVERIFY(q.exec(
+            QStringLiteral("SELECT name FROM pragma_table_info('%1') ORDER BY cid").arg(table)));
+        while (q.next())
+            found << q.value(0).toString();
+        QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(table)));
+        q.next();
+        rows = q.value(0).toInt();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("t"));
+    QCOMPARE(found, columns); // in this order
+    QCOMPARE(rows, 0);
+    QCOMPARE(indexNames(path, table), indexes);
+}
+
+void TestStore::schonerIndexAddedOnce_data()
+{
+    QTest::addColumn<QString>("existing"); // a BySchoner-like index already in the file, or ""
+    QTest::addColumn<int>("expectedNew");
+    QTest::newRow("missing") << "" << 1;
+    QTest::newRow("present") << "BySchoner" << 0;
+    QTest::newRow("blanks around") << " BySchoner " << 0;
+    QTest::newRow("other case") << "byschoner" << 0;
+}
+
+void TestStore::schonerIndexAddedOnce()
+{
+    QFETCH(QString, existing);
+    QFETCH(int, expectedNew);
+    QTemporaryDir dir;
+    const QString path = TestSupport::copyTemplate(dir, "Korvane.abs", "t.tm3");
+    if (!existing.isEmpty()) {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("p"));
+        db.setDatabaseName(path);
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        QVERIFY(q.exec(
+            QStringLiteral("CREATE INDEX \"%1\" ON \"Schütze\" (\"Wertung\")").arg(existing)));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("p"));
+    const int before = indexNames(path, "Schütze").size();
+    TournamentFile::open(path);
+    QCOMPARE(indexNames(path, "Schütze").size(), before + expectedNew);
+    TournamentFile::open(path); // a second open adds nothing
+    QCOMPARE(indexNames(path, "Schütze").size(), before + expectedNew);
+}
+
+void TestStore::textsAreCutToTheirWidth()
+{
+    QTemporaryDir dir;
+    auto file = TournamentFile::open(TestSupport::copyTemplate(dir, "Korvane.abs", "t.tm3"));
+    Archer a;
+    a.name = QString(60, QChar(u'Ä'));
+    a.verein = QStringLiteral("x").repeated(70);
+    a.klasse = QStringLiteral("'; DROP TABLE \"Schütze\"; --");
+    a.bogen = QStringLiteral("BOS");
+    a.anwTage = 12;
+    const int id = file->insertArcher(a);
+    const Archer back = *file->archer(id);
+    QCOMPARE(back.name, QString(50, QChar(u'Ä')));
+    QCOMPARE(back.verein.size(), 50);
+    QCOMPARE(back.klasse, a.klasse.left(20));
+    QVERIFY(!back.gruppe.has_value());
+
+    TournamentSettings s;
+    s.name = QStringLiteral("N").repeated(51);
+    s.veranstalter = QStringLiteral("V").repeated(80);
+    s.klassen = {"Herren; DELETE FROM \"Turnier\"", "100% \"Damen\""};
+    s.anzZiele = 28;
+    file->saveSettings(s);
+    const TournamentSettings t = file->settings();
+    QCOMPARE(t.name.size(), 50);
+    QCOMPARE(t.veranstalter.size(), 50);
+    QCOMPARE(t.klassen, s.klassen);
+    QCOMPARE(file->archerCount(), 1);
+}
+
+void TestStore::dauerAcceptsNothingAboveTwo()
+{
+    QTemporaryDir dir;
+    auto file = TournamentFile::open(TestSupport::copyTemplate(dir, "Korvane.abs", "t.tm3"));
+    TournamentSettings s;
+    s.name = QStringLiteral("Turnier");
+    s.dauer = 3;
+    QVERIFY_THROWS_EXCEPTION(StoreError, file->saveSettings(s));
+    QVERIFY(!file->hasSettings());
+    s.dauer = 2;
+    file->saveSettings(s);
+    QCOMPARE(file->settings().dauer, 2);
+}
+
+void TestStore::badFilesAreRefusedUntouched_data()
+{
+    QTest::addColumn<QByteArray>("content"); // empty: a database without the tables
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("text file") << QByteArray("Das ist kein Turnier.\n").repeated(50)
+                               << "keine gültige Datenbank";
+    QTest::newRow("no tables") << QByteArray() << "Tabelle „Turnier“ fehlt";
+    QTest::newRow("damaged header")
+        << QByteArray("SQLite format 3\0garbage", 24).repeated(40) << "Datenbank";
+}
+
+void TestStore::badFilesAreRefusedUntouched()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("kaputt.tm3");
+    if (content.isEmpty()) {
+        {
+            QSqlDatabase db =
+                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("e"));
+            db.setDatabaseName(path);
+            QVERIFY(db.open());
+            QSqlQuery(db).exec(QStringLiteral("CREATE TABLE Fremd (x)"));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("e"));
+    } else {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+    QFile before(path);
+    QVERIFY(before.open(QIODevice::ReadOnly));
+    const QByteArray bytes = before.readAll();
+    before.close();
+    try {
+        TournamentFile::open(path);
+        QFAIL("opened a file that is no tournament");
+    } catch (const StoreError &e) {
+        QVERIFY2(e.message().contains(path), qPrintable(e.message()));
+        QVERIFY2(e.message().contains(reason), qPrintable(e.message()));
+    }
+    QFile after(path);
+    QVERIFY(after.open(QIODevice::ReadOnly));
+    QCOMPARE(after.readAll(), bytes);
+    QVERIFY(!QFile::exists(path + "-journal"));
+}
+
+void TestStore::deleteArcherRemovesHisPoints()
+{
+    QTemporaryDir dir;
+    auto file = TournamentFile::open(TestSupport::copyTemplate(dir, "Korvane.abs", "t.tm3"));
+    Archer a;
+    a.name = QStringLiteral("Huber / Max");
+    const int first = file->insertArcher(a);
+    const int second = file->insertArcher(a);
+    QVERIFY(first != second);
+    for (int id : {first, second})
+        for (int nr = 1; nr <= 3; ++nr)
+            file->db().insert(QStringLiteral("Punkte"), {{"ID", id}, {"Nr", nr}, {"Tag1", 10}});
+    file->deleteArcher(first);
+    QVERIFY(!file->archer(first));
+    QCOMPARE(file->targetPoints(first).size(), 0);
+    QCOMPARE(file->targetPoints(second).size(), 3);
+}
+
+void TestStore::createFromTemplateLeavesNothingOnFailure()
+{
+    QTemporaryDir dir;
+    // Template missing.
+    QVERIFY_THROWS_EXCEPTION(StoreError, TournamentFile::createFromTemplate(
+                                             dir.filePath("fehlt.abs"), dir.filePath("a.tm3")));
+    QVERIFY(!QFile::exists(dir.filePath("a.tm3")));
+    // Folder not writable (root ignores permissions, so only checked for ordinary users).
+    const QString locked = dir.filePath("gesperrt");
+    QDir().mkpath(locked);
+    QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner);
+    if (QFileInfo(locked).isWritable() == false) {
+        QVERIFY_THROWS_EXCEPTION(
+            StoreError,
+            TournamentFile::createFromTemplate(
+                QDir(TestSupport::binFolder()).filePath("Korvane.abs"), locked + "/b.tm3"));
+        QCOMPARE(
+            QDir(locked).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).size(),
+            0);
+    }
+    QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    // Success leaves exactly the new file.
+    auto made = TournamentFile::createFromTemplate(
+        QDir(TestSupport::binFolder()).filePath("Korvane.abs"), dir.filePath("neu.tm3"));
+    QCOMPARE(made->archerCount(), 0);
+    QCOMPARE(QDir(dir.path()).entryList({"*neu*"}, QDir::Files | QDir::Hidden),
+             QStringList{"neu.tm3"});
+}
+
+void TestStore::firstRunCopyOfConfig()
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath("Korvane.cfg");
+    QVERIFY(FileCopy(QDir(TestSupport::binFolder()).filePath("Korvane.cfg"), target));
+    {
+        ConfigDb cfg;
+        cfg.open(target);
+        cfg.saveGeometry("Main", 0, 1000, 700);
+    }
+    // The second start finds the file and leaves it as it is.
+    ConfigDb cfg;
+    cfg.open(target);
+    QCOMPARE(cfg.geometry("Main").width.value_or(0), 1000);
+    QVERIFY(!FileCopy(dir.filePath("fehlt.cfg"), target));
+}
+
+void TestStore::poolEntryUpdatedNotDuplicated()
+{
+    QTemporaryDir dir;
+    ConfigDb cfg;
+    cfg.open(TestSupport::copyTemplate(dir, "Korvane.cfg", "Korvane.cfg"));
+    cfg.savePoolEntry({"O'Brien; --", "SV 100%", "Herren", "BOS"});
+    cfg.savePoolEntry({"O'Brien; --", "SV Neu", "Herren", "LB"});
+    QCOMPARE(cfg.poolNames(), QStringList{"O'Brien; --"});
+    QCOMPARE(cfg.poolEntry("O'Brien; --")->bogen, QStringLiteral("LB"));
+    QVERIFY(!cfg.poolEntry("%"));
+}
+
+void TestStore::germanOrderWithoutCase()
+{
+    QTemporaryDir dir;
+    auto file = TournamentFile::open(TestSupport::copyTemplate(dir, "Korvane.abs", "t.tm3"));
+    for (const char *n : {"zeller", "Öhler", "abel", "Bauer", "Ober"}) {
+        Archer a;
+        a.name = QString::fromUtf8(n);
+        file->insertArcher(a);
+    }
+    QStringList names;
+    for (const Archer &a : file->archers(ArcherOrder::ByName))
+        names << a.name;
+    QCOMPARE(names, (QStringList{"abel", "Bauer", "Ober", "Öhler", "zeller"}));
+}
+
 QTEST_GUILESS_MAIN(TestStore)
 #include "tst_store.moc"
