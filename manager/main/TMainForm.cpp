@@ -47,6 +47,10 @@ void setHint(QAction *a, const QString &hint)
     a->setStatusTip(bar < 0 ? hint : hint.mid(bar + 1));
 }
 
+// Panel rows below the function buttons: the separator, the network light, "Beenden".
+constexpr int kLightTop = 359;
+constexpr int kEndeLeastTop = 375;
+
 QFont arial(int pixels)
 {
     QFont f(QStringLiteral("Arial"));
@@ -311,7 +315,7 @@ void TMainForm::buildPanel()
     auto makeLine = [this](const char *name, int y) {
         auto *l = new QLabel(QStringLiteral("_______________________"), m_panel);
         l->setObjectName(QString::fromLatin1(name));
-        l->setGeometry(5, y, 172, 22);
+        l->setGeometry(5, y, 172, 17);
     };
     makeLine("Label1", 120);
 
@@ -336,10 +340,10 @@ void TMainForm::buildPanel()
     auto *label3 = new QLabel(QStringLiteral("Netzwerkstatus:"), m_panel);
     label3->setObjectName(QStringLiteral("Label3"));
     label3->setFont(arial(13));
-    label3->setGeometry(8, 374, 110, 16);
+    label3->setGeometry(8, kLightTop, 110, 16);
     m_led = new Led(m_panel);
     m_led->setObjectName(QStringLiteral("Led"));
-    m_led->move(122, 375);
+    m_led->move(122, kLightTop + 1);
     m_led->setToolTip(QStringLiteral("Netzwerkstatus\nRot: Keine Verbindung\nGelb: "
                                      "Verbindungsversuch\nGrün: Verbindung hergestellt"));
 
@@ -587,8 +591,9 @@ void TMainForm::placeEndeButton()
 {
     if (!m_ende)
         return;
-    const int panelTop = m_panel->mapTo(this, QPoint(0, 0)).y();
-    m_ende->move(5, height() - 150 - panelTop);
+    // The top follows the window's height, but never climbs onto the network light at the
+    // least window size.
+    m_ende->move(5, qMax(height() - 150, kEndeLeastTop));
 }
 
 void TMainForm::resizeEvent(QResizeEvent *event)

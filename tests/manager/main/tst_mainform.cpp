@@ -258,7 +258,11 @@ private slots:
         QCOMPARE(form->size(), QSize(800, 489));
         form->resize(900, 700);
         QPushButton *ende = form->button("EndeBTN");
-        QCOMPARE(ende->mapTo(form.get(), QPoint(0, 0)).y(), 700 - 150);
+        QCOMPARE(ende->y(), 700 - 150);
+        // At the least size it stays clear of the network light and inside the panel.
+        form->resize(800, 489);
+        QVERIFY(ende->y() > form->led()->geometry().bottom());
+        QVERIFY(ende->geometry().bottom() < ende->parentWidget()->height());
     }
 
     void aboutShowsVersion()
