@@ -14,9 +14,11 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QProcess>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
+#include <csignal>
 #include <memory>
 
 namespace {
@@ -298,6 +300,39 @@ private slots:
         QCOMPARE(m_script.shown.size(), 1);
         QCOMPARE(m_script.shown.first().text, QStringLiteral("Korvane läuft bereits!"));
         QCOMPARE(m_script.shown.first().kind, Dialogs::Kind::Warning);
+    }
+
+    void stopSignalClosesNormally_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGINT") << int(SIGINT);
+    }
+    void stopSignalClosesNormally()
+    {
+        QFETCH(int, signal);
+        // A real Korvane in a home of its own: a stop signal runs the normal close, which
+        // writes the window size and font size into its configuration database.
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", m_dir->path());
+        env.insert("TMPDIR", m_dir->path());
+        env.remove("XDG_CONFIG_HOME");
+        env.remove("XDG_DOCUMENTS_DIR");
+        QProcess korvane;
+        korvane.setProcessEnvironment(env);
+        korvane.start(TestSupport::binFolder() + "/Korvane", {});
+        QVERIFY(korvane.waitForStarted());
+        const QString cfgPath = m_dir->filePath(".config/Korvane/Korvane.cfg");
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(cfgPath), 10000);
+        QTest::qWait(300);
+        ::kill(pid_t(korvane.processId()), signal);
+        QVERIFY(korvane.waitForFinished(10000));
+        QCOMPARE(korvane.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(korvane.exitCode(), 0);
+        ConfigDb cfg;
+        cfg.open(cfgPath);
+        QCOMPARE(cfg.fontSize(), 10);
+        QVERIFY(cfg.geometry("Main").width.has_value());
     }
 
     void germanStandardButtons()
