@@ -1,6 +1,7 @@
 #include "manager/main/ChildWindows.h"
 
 #include "manager/main/ChildWindow.h"
+#include "manager/settings/TEinstellungenFRM.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -28,9 +29,20 @@ public:
 ChildWindow *createChildWindow(TMainForm *mainForm, ChildKind kind)
 {
     switch (kind) {
+    case ChildKind::Einstellungen:
+        return new TEinstellungenFRM(mainForm);
     default:
         return new EmptyChildWindow(mainForm, kind);
     }
 }
 
-void loadSettingsWindow(ChildWindow *, bool) {}
+void loadSettingsWindow(ChildWindow *window, bool ownRow)
+{
+    auto *settings = qobject_cast<TEinstellungenFRM *>(window);
+    if (!settings)
+        return;
+    if (ownRow)
+        settings->LoadFromDB();
+    else
+        settings->LoadDefault();
+}

@@ -1,0 +1,58 @@
+#include "manager/settings/SettingsRules.h"
+
+#include "manager/store/ArcherOrder.h"
+
+#include <QtGlobal>
+
+namespace SettingsRules {
+
+bool isBlank(const QString &text)
+{
+    return text.trimmed().isEmpty();
+}
+
+QString proposedFileName(const QString &name, int year)
+{
+    if (isBlank(name))
+        return QStringLiteral("Turnier %1.tm3").arg(year);
+    return name + QStringLiteral(".tm3");
+}
+
+QString countCaption(int entries, int targets)
+{
+    return QStringLiteral("Ziele: (%1 von max. %2)").arg(entries).arg(targets);
+}
+
+QString positionCaption(int position, int entries)
+{
+    return QStringLiteral("Ziel: %1 von %2").arg(position).arg(entries);
+}
+
+int effectiveTargets(std::optional<int> typed)
+{
+    if (!typed || *typed < 1)
+        return 1;
+    return qMin(*typed, kMostTargets);
+}
+
+TargetCount applyTargetCount(std::optional<int> typed, int entries)
+{
+    const bool aboveMost = typed && *typed > kMostTargets;
+    TargetCount r{effectiveTargets(typed), true, aboveMost, aboveMost};
+    if (entries >= r.value) {
+        r.zielEnabled = false;
+        r.value = entries;
+        r.rewrite = r.rewrite || typed != entries;
+    }
+    return r;
+}
+
+int sortedPosition(const QStringList &entries, const QString &text)
+{
+    int pos = 0;
+    while (pos < entries.size() && ArcherOrders::compareNames(entries.at(pos), text) <= 0)
+        ++pos;
+    return pos;
+}
+
+} // namespace SettingsRules
