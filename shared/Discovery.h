@@ -1,0 +1,36 @@
+#pragma once
+
+#include "shared/WireConstants.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QHostAddress>
+#include <QList>
+#include <QString>
+
+// The UDP datagrams by which the manager finds a station: the manager broadcasts a request to
+// Wire::DiscoveryPort, every station answers with its address as text.
+namespace Discovery {
+
+// "IP", no terminator.
+QByteArray requestPayload();
+
+// The station address as ASCII text (empty when the station has none).
+QByteArray replyPayload(const QString &stationAddress);
+
+// The address the manager connects to, from a reply: spaces trimmed, the empty text when there
+// is nothing to connect to. Anything but a dotted IPv4 address of a single host is refused (empty
+// text), so a stray or hostile datagram cannot send the manager to a host name, a broadcast or a
+// multicast address.
+QString readReply(QByteArrayView payload);
+
+// The first IPv4 address in `addresses` that is not a loopback address (a manager on another
+// computer could not reach 127.x), or the empty text.
+QString firstStationAddress(const QList<QHostAddress> &addresses);
+
+// What the station answers with: the setting "StationAddress" (environment variable
+// GRUPPENEINTEILUNG_ADDRESS) when set and not empty, else the first IPv4 address of the
+// computer's running network interfaces that is not a loopback address, else the empty text.
+QString stationAddress();
+
+} // namespace Discovery
