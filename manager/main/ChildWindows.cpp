@@ -1,6 +1,7 @@
 #include "manager/main/ChildWindows.h"
 
 #include "manager/main/ChildWindow.h"
+#include "manager/registration/TAnmeldungFRM.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -28,6 +29,8 @@ public:
 ChildWindow *createChildWindow(TMainForm *mainForm, ChildKind kind)
 {
     switch (kind) {
+    case ChildKind::Anmeldung:
+        return new TAnmeldungFRM(mainForm);
     default:
         return new EmptyChildWindow(mainForm, kind);
     }
