@@ -110,7 +110,7 @@ TAnmeldungFRM::TAnmeldungFRM(TMainForm *mainForm) : ChildWindow(mainForm, ChildK
     buildEntryPanel();
     layout->addWidget(m_panel);
 
-    reloadArchers(std::nullopt);
+    // The archers are loaded once the window is activated.
     applyDayBoxes(defaultDayBoxes(dauer()));
     applyLayout();
 }
