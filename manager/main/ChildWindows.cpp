@@ -2,6 +2,7 @@
 
 #include "manager/main/ChildWindow.h"
 #include "manager/settings/TEinstellungenFRM.h"
+#include "manager/registration/TAnmeldungFRM.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -31,6 +32,8 @@ ChildWindow *createChildWindow(TMainForm *mainForm, ChildKind kind)
     switch (kind) {
     case ChildKind::Einstellungen:
         return new TEinstellungenFRM(mainForm);
+    case ChildKind::Anmeldung:
+        return new TAnmeldungFRM(mainForm);
     default:
         return new EmptyChildWindow(mainForm, kind);
     }

@@ -1,0 +1,17 @@
+#include "manager/registration/ScannerSwallow.h"
+
+#include <Qt>
+
+bool ScannerSwallow::swallows(int key, const QString &text)
+{
+    if (m_active) {
+        if (key == Qt::Key_Return || key == Qt::Key_Enter)
+            m_active = false;
+        return true;
+    }
+    if (text == QLatin1String("$")) {
+        m_active = true;
+        return true;
+    }
+    return false;
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+// Swallows a score card's barcode typed by a scanner ("$", the archer number, Enter) so that it
+// never lands in an entry box. A typed "$" raises the flag; while it is up every key is
+// discarded, and the Enter that ends the scan is discarded too and lowers the flag.
+class ScannerSwallow {
+public:
+    // Feeds one typed key (Qt::Key and its text); true when the key must be discarded.
+    bool swallows(int key, const QString &text);
+    bool active() const { return m_active; }
+    void reset() { m_active = false; }
+
+private:
+    bool m_active = false;
+};
