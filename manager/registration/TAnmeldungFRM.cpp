@@ -4,7 +4,7 @@
 #include "manager/main/TMainForm.h"
 #include "manager/registration/ArcherTableModel.h"
 #include "manager/registration/RegistrationStore.h"
-#include "manager/registration/ScannerSwallow.h"
+#include "manager/main/ScannerSwallow.h"
 #include "manager/registration/StationSender.h"
 #include "manager/store/StoreError.h"
 

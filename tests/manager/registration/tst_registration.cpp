@@ -2,7 +2,7 @@
 #include "manager/main/Dialogs.h"
 #include "manager/main/TMainForm.h"
 #include "manager/registration/ArcherTableModel.h"
-#include "manager/registration/ScannerSwallow.h"
+#include "manager/main/ScannerSwallow.h"
 #include "manager/registration/StationSender.h"
 #include "manager/registration/TAnmeldungFRM.h"
 #include "manager/store/StoreError.h"

@@ -1,5 +1,5 @@
 #include "manager/registration/RegistrationRules.h"
-#include "manager/registration/ScannerSwallow.h"
+#include "manager/main/ScannerSwallow.h"
 
 #include <QtTest>
 
