@@ -1,8 +1,9 @@
 #include "manager/main/ChildWindows.h"
 
 #include "manager/main/ChildWindow.h"
-#include "manager/settings/TEinstellungenFRM.h"
+#include "manager/main/Look.h"
 #include "manager/registration/TAnmeldungFRM.h"
+#include "manager/settings/TEinstellungenFRM.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -13,12 +14,7 @@ class EmptyChildWindow : public ChildWindow {
 public:
     EmptyChildWindow(TMainForm *mainForm, ChildKind kind) : ChildWindow(mainForm, kind)
     {
-        auto *header = new QLabel(QString::fromUtf8(childKindInfo(kind).caption), this);
-        header->setObjectName(QStringLiteral("Panel1"));
-        header->setFixedHeight(30);
-        header->setAlignment(Qt::AlignCenter);
-        header->setStyleSheet(
-            QStringLiteral("background: #008080; color: white; font: bold 16px 'Arial';"));
+        QLabel *header = Look::makeHeader(this, QString::fromUtf8(childKindInfo(kind).caption));
         auto *layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(header);

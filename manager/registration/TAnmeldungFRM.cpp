@@ -1,10 +1,11 @@
 #include "manager/registration/TAnmeldungFRM.h"
 
 #include "manager/main/Dialogs.h"
+#include "manager/main/Look.h"
+#include "manager/main/ScannerSwallow.h"
 #include "manager/main/TMainForm.h"
 #include "manager/registration/ArcherTableModel.h"
 #include "manager/registration/RegistrationStore.h"
-#include "manager/main/ScannerSwallow.h"
 #include "manager/registration/StationSender.h"
 #include "manager/store/StoreError.h"
 
@@ -29,6 +30,7 @@
 using namespace RegistrationRules;
 
 namespace {
+using Look::arial;
 
 constexpr int kGridWidths[ArcherTableModel::ColumnCount] = {250, 250, 100, 100, 70};
 constexpr int kBoxTop = 30;
@@ -36,13 +38,6 @@ constexpr int kBoxHeight = 24;
 constexpr int kTag1Top = 24;
 constexpr int kTag2Top = 40;
 constexpr int kButtonTop = 60;
-
-QFont arial(int pixels)
-{
-    QFont f(QStringLiteral("Arial"));
-    f.setPixelSize(pixels);
-    return f;
-}
 
 bool isEnter(int key)
 {
@@ -96,13 +91,7 @@ TAnmeldungFRM::TAnmeldungFRM(TMainForm *mainForm) : ChildWindow(mainForm, ChildK
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    m_header = new QLabel(headerText(0), this);
-    m_header->setObjectName(QStringLiteral("Panel1"));
-    m_header->setFixedHeight(30);
-    m_header->setAlignment(Qt::AlignCenter);
-    m_header->setStyleSheet(
-        QStringLiteral("background: #008080; color: white; font-family: 'Arial'; font-size: 16px; "
-                       "font-weight: bold;"));
+    m_header = Look::makeHeader(this, headerText(0));
     layout->addWidget(m_header);
 
     buildGrid();
