@@ -1,5 +1,6 @@
 #include "manager/main/ChildWindows.h"
 
+#include "manager/groups/TGruppenFRM.h"
 #include "manager/main/ChildWindow.h"
 #include "manager/settings/TEinstellungenFRM.h"
 
@@ -31,6 +32,8 @@ ChildWindow *createChildWindow(TMainForm *mainForm, ChildKind kind)
     switch (kind) {
     case ChildKind::Einstellungen:
         return new TEinstellungenFRM(mainForm);
+    case ChildKind::Gruppen:
+        return new TGruppenFRM(mainForm);
     default:
         return new EmptyChildWindow(mainForm, kind);
     }
