@@ -1,5 +1,6 @@
 #include "manager/main/ChildWindows.h"
 
+#include "manager/groups/TGruppenFRM.h"
 #include "manager/main/ChildWindow.h"
 #include "manager/main/Look.h"
 #include "manager/registration/TAnmeldungFRM.h"
@@ -30,6 +31,8 @@ ChildWindow *createChildWindow(TMainForm *mainForm, ChildKind kind)
         return new TEinstellungenFRM(mainForm);
     case ChildKind::Anmeldung:
         return new TAnmeldungFRM(mainForm);
+    case ChildKind::Gruppen:
+        return new TGruppenFRM(mainForm);
     default:
         return new EmptyChildWindow(mainForm, kind);
     }
