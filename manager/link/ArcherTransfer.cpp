@@ -2,6 +2,7 @@
 
 #include "shared/WireConstants.h"
 
+#include <QScopedValueRollback>
 #include <QTcpSocket>
 #include <QTimer>
 
@@ -45,6 +46,10 @@ void ArcherTransfer::cancel()
 
 void ArcherTransfer::pump()
 {
+    // A message box about a failed read lets events run; they must not start a second walk.
+    if (m_pumping)
+        return;
+    const QScopedValueRollback pumping(m_pumping, true);
     m_retryQueued = false;
     while (m_running) {
         if (m_socket->state() != QAbstractSocket::ConnectedState) {
@@ -60,6 +65,8 @@ void ArcherTransfer::pump()
         Archer &archer = m_archers[m_next];
         if (m_changed.remove(archer.id)) {
             const std::optional<Archer> now = m_reread(archer.id);
+            if (!m_running)
+                return; // the connection ended while the row was read
             if (!now) {
                 ++m_next;
                 continue;

@@ -57,4 +57,5 @@ private:
     bool m_running = false;
     bool m_sendOk = true;
     bool m_retryQueued = false;
+    bool m_pumping = false;
 };
