@@ -2,6 +2,7 @@
 
 #include "manager/groups/GroupPlacement.h"
 #include "manager/link/StationLink.h"
+#include "manager/main/Look.h"
 #include "manager/main/TMainForm.h"
 #include "manager/store/ArcherOrder.h"
 #include "manager/store/StoreError.h"
@@ -28,14 +29,6 @@ using namespace GroupBoardRules;
 namespace {
 
 const QString kArcherMime = QStringLiteral("application/x-korvane-archer");
-
-QFont arialPixels(int pixels, bool bold = false)
-{
-    QFont f(QStringLiteral("Arial"));
-    f.setPixelSize(pixels);
-    f.setBold(bold);
-    return f;
-}
 
 QFont arialPoints(int points, bool bold = false)
 {
@@ -135,7 +128,7 @@ QListWidgetItem *makeItem(const QString &name, int id)
 
 TGruppenFRM::TGruppenFRM(TMainForm *mainForm) : ChildWindow(mainForm, ChildKind::Gruppen)
 {
-    setFont(arialPixels(13));
+    setFont(Look::arial(13));
     buildControls();
     createBoxes();
     connect(&mainForm->link(), &StationLink::groupsChanged, this, [this] {
@@ -155,13 +148,7 @@ void TGruppenFRM::buildControls()
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
 
-    Panel1 = new QLabel(QStringLiteral("Gruppeneinteilung"), this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setFixedHeight(30);
-    Panel1->setAlignment(Qt::AlignCenter);
-    Panel1->setAutoFillBackground(true);
-    Panel1->setFont(arialPixels(16, true));
-    setColours(Panel1, QColor(0x00, 0x80, 0x80), Qt::white);
+    Panel1 = Look::makeHeader(this, QStringLiteral("Gruppeneinteilung"));
     root->addWidget(Panel1);
 
     auto *body = new QHBoxLayout;
@@ -180,13 +167,13 @@ void TGruppenFRM::buildControls()
     Label43->setFixedHeight(20);
     Label43->setAlignment(Qt::AlignCenter);
     Label43->setAutoFillBackground(true);
-    Label43->setFont(arialPixels(16));
+    Label43->setFont(Look::arial(16));
     setColours(Label43, QColor(0xA6, 0xCA, 0xF0), Qt::black);
     left->addWidget(Label43);
 
     G = new BoardList(this, Panel2);
     G->setObjectName(GroupPlacement::listName(std::nullopt));
-    G->setFont(arialPixels(16));
+    G->setFont(Look::arial(16));
     G->setItemDelegate(new RowHeightDelegate(18, G));
     QPalette pal = G->palette();
     pal.setColor(QPalette::Base, pal.color(QPalette::Button));

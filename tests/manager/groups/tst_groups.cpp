@@ -4,6 +4,8 @@
 #include "manager/groups/TGruppenFRM.h"
 #include "manager/link/StationLink.h"
 #include "shared/GroupBoardRules.h"
+#include "shared/StationRecord.h"
+#include "tests/manager/link/StationStandIn.h"
 #include "tests/support/MainFormFixture.h"
 
 #include <QLabel>
@@ -336,11 +338,36 @@ private slots:
         QCOMPARE(b.storedGruppe(b.idOf(QStringLiteral("Mara"))), Opt(1));
     }
 
-    void dropIntoNoGroupSendsZero()
+    void dropsReachAConnectedStation()
     {
-        // Needs the station link to connect to a stand-in station on loopback; the board sends
-        // through StationLink::sendArcher only while isConnected().
-        QSKIP("needs the station link: a stand-in station receiving Value 0");
+        // A stand-in station on loopback: the board's drop goes out as an archer record with the
+        // bare name, and a group record from the station redraws the open board.
+        Board b(3, {archer(QStringLiteral("Mara"), 2), archer(QStringLiteral("Ben"), 1)});
+        StationStandIn station;
+        QVERIFY(station.listen(QHostAddress(QHostAddress::LocalHost)));
+        StationLink &link = b.fx.form->link();
+        link.setPorts(station.udpPort(), station.tcpPort());
+        link.timer()->setInterval(24 * 3600 * 1000);
+        QSignalSpy transferred(&link, &StationLink::transferDone);
+        link.Timer1Timer();
+        QVERIFY(transferred.wait(10000));
+        QVERIFY(link.isConnected());
+        QTRY_COMPARE(station.records().size(), 3); // the header and both archers
+        const int sentBefore = 3;
+
+        const int mara = b.idOf(QStringLiteral("Mara"));
+        b.list(2)->setCurrentRow(rowOfId(b.list(2), mara));
+        b.w->GDragDrop(b.list(2), b.list(Opt()));
+        QTRY_COMPARE(station.records().size(), sentBefore + 1);
+        const StationRecord sent = station.records().last();
+        QCOMPARE(sent, StationRecord::archer(mara, QStringLiteral("Mara"), 0));
+        QCOMPARE(sent.value, 0);
+
+        const int ben = b.idOf(QStringLiteral("Ben"));
+        station.send(StationRecord::group(ben, QStringLiteral("Ben"), 3));
+        QTRY_VERIFY(rowOfId(b.list(3), ben) >= 0);
+        QCOMPARE(rowOfId(b.list(1), ben), -1);
+        QCOMPARE(b.storedGruppe(ben), Opt(3));
     }
 
     void stripsWarnByColour_data()
