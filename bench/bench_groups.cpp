@@ -1,5 +1,6 @@
 // The group board with 2,000 archers in 56 groups: rebuilding all lists from the table, and one
 // drop with its save (and its send, when a station is connected).
+#include "bench/BenchSupport.h"
 #include "manager/groups/TGruppenFRM.h"
 #include "manager/main/Dialogs.h"
 #include "manager/main/TMainForm.h"
@@ -10,43 +11,18 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-QTemporaryDir *g_dir = nullptr;
-
-Folders folders()
-{
-    Folders f;
-    f.program = QCoreApplication::applicationDirPath() + "/../bin/";
-    f.data = g_dir->filePath("data/");
-    f.config = g_dir->filePath("config/");
-    f.createMissing();
-    return f;
-}
-
 // `grouped`: every archer in one of the 56 groups; otherwise all of them in "Ohne Gruppe".
 QString tournamentWith(int archers, bool grouped)
 {
-    const QString path = g_dir->filePath(QStringLiteral("groups%1.tm3").arg(archers));
-    auto file = TournamentFile::createFromTemplate(folders().program + "Korvane.abs", path);
-    TournamentSettings s;
-    s.name = QStringLiteral("Benchmark");
-    s.anzZiele = 56;
-    file->saveSettings(s);
-    file->db().transaction([&] {
-        for (int i = 0; i < archers; ++i) {
-            Archer a;
-            a.name = QStringLiteral("Schütze %1").arg(i);
-            a.anwTage = 12;
-            if (grouped)
-                a.gruppe = i % 56 + 1;
-            file->insertArcher(a);
-        }
-    });
-    return path;
+    if (grouped)
+        return BenchSupport::tournamentWith(QStringLiteral("groups-grouped"), archers);
+    return BenchSupport::tournamentWith(QStringLiteral("groups-open"), archers,
+                                        [](Archer &a, int) { a.gruppe.reset(); });
 }
 
 // A main window with the board open on a tournament of 2,000 archers.
 struct OpenBoard {
-    explicit OpenBoard(bool grouped = true) : form(folders())
+    explicit OpenBoard(bool grouped = true) : form(BenchSupport::folders())
     {
         form.openConfig(nullptr);
         form.show();
@@ -100,13 +76,5 @@ BENCHMARK(BM_Drop)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    g_dir = &dir;
-    Dialogs::Script script; // no dialog may block a benchmark
-    Dialogs::install(&script);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return BenchSupport::run(argc, argv);
 }

@@ -1,6 +1,7 @@
 // The transfer of 2,000 archers to a station on loopback, from the moment the connection is open
 // to the last record received, and the longest time the window's event loop was kept waiting
 // meanwhile.
+#include "bench/BenchSupport.h"
 #include "manager/link/StationLink.h"
 #include "manager/main/Dialogs.h"
 #include "manager/main/TMainForm.h"
@@ -21,40 +22,6 @@
 #include <memory>
 
 namespace {
-QTemporaryDir *g_dir = nullptr;
-
-Folders folders()
-{
-    Folders f;
-    f.program = QCoreApplication::applicationDirPath() + "/../bin/";
-    f.data = g_dir->filePath("data/");
-    f.config = g_dir->filePath("config/");
-    f.createMissing();
-    return f;
-}
-
-QString tournamentWith(int archers)
-{
-    const QString path = g_dir->filePath(QStringLiteral("link%1.tm3").arg(archers));
-    if (QFile::exists(path))
-        return path;
-    auto file = TournamentFile::createFromTemplate(folders().program + "Korvane.abs", path);
-    TournamentSettings s;
-    s.name = QStringLiteral("Benchmark");
-    s.anzZiele = 56;
-    file->saveSettings(s);
-    file->db().transaction([&] {
-        for (int i = 0; i < archers; ++i) {
-            Archer a;
-            a.name = QStringLiteral("Schütze %1").arg(i);
-            a.anwTage = i % 3 ? 12 : 1;
-            a.gruppe = i % 56 + 1;
-            file->insertArcher(a);
-        }
-    });
-    return path;
-}
-
 // A station that answers the discovery and counts the records of its latest connection.
 struct Station {
     QUdpSocket udp;
@@ -86,9 +53,11 @@ struct Station {
 void BM_TransferToStation(benchmark::State &state)
 {
     const int archers = int(state.range(0));
-    const QString path = tournamentWith(archers);
+    const QString path =
+        BenchSupport::tournamentWith(QStringLiteral("link%1").arg(archers), archers,
+                                     [](Archer &a, int i) { a.anwTage = i % 3 ? 12 : 1; });
     Station station;
-    TMainForm form(folders());
+    TMainForm form(BenchSupport::folders());
     form.openConfig(nullptr);
     form.show();
     form.setPendingFile(path);
@@ -153,15 +122,5 @@ BENCHMARK(BM_TransferToStation)->Arg(2000)->UseManualTime()->Unit(benchmark::kMi
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Never a broadcast from a benchmark.
-    qputenv("KORVANE_DISCOVERY_ADDRESS", "127.0.0.1");
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    g_dir = &dir;
-    Dialogs::Script script; // no dialog may block a benchmark
-    Dialogs::install(&script);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return BenchSupport::run(argc, argv);
 }
