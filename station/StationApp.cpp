@@ -20,12 +20,13 @@ int runGruppeneinteilung(QApplication &app)
     QApplication::setApplicationDisplayName(QString());
     StationStyle::apply(app);
 
+    // Taken before the working copy exists; a stop signal is acted on once the event loop runs
+    // and closes the window the normal way, which deletes the working copy.
+    StopSignals stop;
     TForm1 form(StationConfig::forThisProgram());
     // No template or no working copy: the program ends without a message.
     if (!form.isReady())
         return 1;
-    // A stop signal closes the window the normal way, which deletes the working copy.
-    StopSignals stop;
     QObject::connect(&stop, &StopSignals::stopRequested, &form, &QWidget::close);
     // Without a window manager (a kiosk screen) maximising does nothing: fill the screen first.
     if (const QScreen *screen = form.screen())

@@ -1,9 +1,16 @@
 #include "tests/station/StationTestSupport.h"
 
+#include "station/GroupBoard.h"
+#include "station/GroupList.h"
+#include "station/Shape.h"
+#include "station/StationStore.h"
+#include "station/TForm1.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
+#include <QLabel>
 #include <QProcess>
+#include <QTest>
 
 #include <fcntl.h>
 #include <sched.h>
@@ -63,6 +70,72 @@ StationConfig testConfig()
     config.udpPort = 0;
     config.address = QStringLiteral("127.0.0.1");
     return config;
+}
+
+QStringList tableRows(TForm1 &form)
+{
+    QStringList out;
+    for (const StationStore::Row &r : form.store().rows())
+        out << QStringLiteral("%1:%2:%3")
+                   .arg(r.id)
+                   .arg(r.name)
+                   .arg(r.gruppe ? QString::number(*r.gruppe) : QString());
+    return out;
+}
+
+QString entries(const QListWidget *list)
+{
+    QStringList names;
+    for (int i = 0; i < list->count(); ++i)
+        names << list->item(i)->text();
+    return names.join(QStringLiteral(", "));
+}
+
+QStringList boardText(TForm1 &form)
+{
+    QStringList out;
+    for (int g = 1; form.board().list(g); ++g)
+        out << QStringLiteral("G%1 %2: %3")
+                   .arg(g)
+                   .arg(form.board().strip(g)->text(), entries(form.board().list(g)));
+    out << QStringLiteral("G: ") + entries(form.findChild<QListWidget *>(QStringLiteral("G")));
+    out << form.findChild<QLabel *>(QStringLiteral("Panel2"))->text();
+    return out;
+}
+
+QColor lightColour(TForm1 &form)
+{
+    return form.findChild<Shape *>(QStringLiteral("Shape1"))->brushColor();
+}
+
+QString statusText(TForm1 &form)
+{
+    return form.findChild<QLabel *>(QStringLiteral("StatusPanel0"))->text();
+}
+
+bool frameVisible(TForm1 &form)
+{
+    return !form.findChild<Shape *>(QStringLiteral("Shape2"))->isHidden();
+}
+
+void dropEntryAt(TForm1 &form, const QString &from, const QString &to, int row)
+{
+    auto *source = form.findChild<GroupList *>(from);
+    auto *target = form.findChild<GroupList *>(to);
+    QVERIFY(source && target);
+    QVERIFY(row < source->count());
+    source->setCurrentRow(row);
+    QVERIFY(form.board().DrgOver(target, source));
+    form.board().DrgDrop(target, source);
+}
+
+void dropEntry(TForm1 &form, const QString &from, const QString &to, const QString &name)
+{
+    auto *source = form.findChild<GroupList *>(from);
+    QVERIFY(source);
+    const QList<QListWidgetItem *> found = source->findItems(name, Qt::MatchExactly);
+    QVERIFY(!found.isEmpty());
+    dropEntryAt(form, from, to, source->row(found.first()));
 }
 
 namespace Netns {

@@ -4,12 +4,16 @@
 #include "shared/StationRecord.h"
 #include "station/StationConfig.h"
 
+#include <QColor>
 #include <QHostAddress>
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <QTcpSocket>
 #include <optional>
+
+class QListWidget;
+class TForm1;
 
 // What the station's tests share: a stand-in for the manager's end of the link, the
 // configuration of a station that serves on free ports, and two test hosts in network namespaces.
@@ -45,6 +49,20 @@ private:
 
 // A station on free ports of this computer, answering with 127.0.0.1, with the built template.
 StationConfig testConfig();
+
+// The station table as "ID:Name:Gruppe" in table order.
+QStringList tableRows(TForm1 &form);
+// The entries of a list, joined by ", ".
+QString entries(const QListWidget *list);
+// Every box as "G3 Gruppe 3 (2): A, B", then "G: " with the no-group list, then Panel2's text.
+QStringList boardText(TForm1 &form);
+QColor lightColour(TForm1 &form);
+QString statusText(TForm1 &form);
+bool frameVisible(TForm1 &form);
+// Drops entry `row` of list `from` on list `to`, as a drag with the mouse ends.
+void dropEntryAt(TForm1 &form, const QString &from, const QString &to, int row);
+// The same for the first entry named `name`.
+void dropEntry(TForm1 &form, const QString &from, const QString &to, const QString &name);
 
 // Network namespaces: NAME-a (10.77.0.1) and NAME-b (10.77.0.2), joined by a veth pair.
 namespace Netns {

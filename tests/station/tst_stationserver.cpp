@@ -26,67 +26,6 @@ namespace {
 
 const QHostAddress Loopback(QHostAddress::LocalHost);
 
-// The station table as "ID:Name:Gruppe" in table order.
-QStringList tableRows(TForm1 &form)
-{
-    QStringList out;
-    for (const StationStore::Row &r : form.store().rows())
-        out << QStringLiteral("%1:%2:%3")
-                   .arg(r.id)
-                   .arg(r.name)
-                   .arg(r.gruppe ? QString::number(*r.gruppe) : QString());
-    return out;
-}
-
-QString entries(const QListWidget *list)
-{
-    QStringList names;
-    for (int i = 0; i < list->count(); ++i)
-        names << list->item(i)->text();
-    return names.join(", ");
-}
-
-// Every box as "G3 Gruppe 3 (2): A, B", then the no-group list and its heading.
-QStringList board(TForm1 &form)
-{
-    QStringList out;
-    for (int g = 1; form.board().list(g); ++g)
-        out << QStringLiteral("G%1 %2: %3")
-                   .arg(g)
-                   .arg(form.board().strip(g)->text(), entries(form.board().list(g)));
-    out << QStringLiteral("G: ") + entries(form.findChild<QListWidget *>("G"));
-    out << form.findChild<QLabel *>("Panel2")->text();
-    return out;
-}
-
-QColor light(TForm1 &form)
-{
-    return form.findChild<Shape *>("Shape1")->brushColor();
-}
-
-QString status(TForm1 &form)
-{
-    return form.findChild<QLabel *>("StatusPanel0")->text();
-}
-
-bool frameVisible(TForm1 &form)
-{
-    return !form.findChild<Shape *>("Shape2")->isHidden();
-}
-
-// Moves the entry `name` from one list to another as a drop does.
-void drop(TForm1 &form, const QString &from, const QString &to, const QString &name)
-{
-    auto *source = form.findChild<GroupList *>(from);
-    auto *target = form.findChild<GroupList *>(to);
-    QVERIFY(source && target);
-    const QList<QListWidgetItem *> found = source->findItems(name, Qt::MatchExactly);
-    QVERIFY(!found.isEmpty());
-    source->setCurrentItem(found.first());
-    QVERIFY(form.board().DrgOver(target, source));
-    form.board().DrgDrop(target, source);
-}
-
 StationRecord archer(int id, const QString &name, int gruppe)
 {
     return StationRecord::archer(id, name, gruppe == 0 ? std::nullopt : std::optional(gruppe));
@@ -123,8 +62,8 @@ private slots:
         QVERIFY(form->server().isListening());
         QVERIFY(form->server().isUdpBound());
         QCOMPARE(form->windowTitle(), QStringLiteral("Gruppeneinteilung"));
-        QCOMPARE(status(*form), QStringLiteral("Keine Verbindung zum Server"));
-        QCOMPARE(light(*form), QColor(0xFF, 0, 0));
+        QCOMPARE(statusText(*form), QStringLiteral("Keine Verbindung zum Server"));
+        QCOMPARE(lightColour(*form), QColor(0xFF, 0, 0));
         QVERIFY(frameVisible(*form));
         // The loopback link is no manager.
         QCOMPARE(form->server().managerCount(), quint16(0));
@@ -274,9 +213,9 @@ private slots:
             QTest::qWait(5);
         }
         QTRY_COMPARE(form->windowTitle(), title);
-        QTRY_COMPARE(tableRows(*form), table);
-        QTRY_COMPARE(board(*form), shown);
-        QTRY_COMPARE(light(*form), colour);
+        QTRY_COMPARE(StationTest::tableRows(*form), table);
+        QTRY_COMPARE(boardText(*form), shown);
+        QTRY_COMPARE(lightColour(*form), colour);
         QCOMPARE(form->errorsShown(), QStringList());
     }
 
@@ -318,12 +257,12 @@ private slots:
             manager.sendBytes(stream.mid(i, 1));
         QTRY_COMPARE(form->windowTitle(), QStringLiteral("Gruppeneinteilung [Stücke]"));
         manager.sendBytes(stream.mid(520, 700));
-        QTRY_COMPARE(tableRows(*form), QStringList{"1:Einzeln:2"});
+        QTRY_COMPARE(StationTest::tableRows(*form), QStringList{"1:Einzeln:2"});
         QTest::qWait(50);
         // Half a record is not acted on.
         QCOMPARE(form->store().rowCount(), 1);
         manager.sendBytes(stream.mid(1220));
-        QTRY_COMPARE(tableRows(*form), (QStringList{"1:Einzeln:2", "2:Zweiter:1"}));
+        QTRY_COMPARE(StationTest::tableRows(*form), (QStringList{"1:Einzeln:2", "2:Zweiter:1"}));
     }
 
     void dropIsRelayedToManagerOnThisComputer()
@@ -334,27 +273,27 @@ private slots:
         ManagerStandIn manager;
         QVERIFY(manager.connectTo(Loopback, form->server().tcpPort()));
         QTRY_COMPARE(form->server().managerCount(), quint16(1));
-        QCOMPARE(status(*form), QStringLiteral("Verbunden mit 127.0.0.1"));
+        QCOMPARE(statusText(*form), QStringLiteral("Verbunden mit 127.0.0.1"));
         QVERIFY(!frameVisible(*form));
         manager.sendTransfer("Herbst", 5, {{1, "Adler", 2}, {2, "Bär", 2}});
         QTRY_COMPARE(form->store().rowCount(), 2);
 
-        drop(*form, "G2", "G5", "Bär");
+        dropEntry(*form, "G2", "G5", "Bär");
         // Stored at once, sent over the loopback link, relayed to the manager exactly once.
-        QCOMPARE(tableRows(*form), (QStringList{"1:Adler:2", "2:Bär:5"}));
+        QCOMPARE(StationTest::tableRows(*form), (QStringList{"1:Adler:2", "2:Bär:5"}));
         QTRY_COMPARE(manager.received().size(), 1);
         QCOMPARE(manager.received().first(), StationRecord::group(2, "Bär", 5));
         QTest::qWait(100);
         QCOMPARE(manager.received().size(), 1);
         // The relay stores nothing and the loopback link gets nothing back.
-        QCOMPARE(tableRows(*form), (QStringList{"1:Adler:2", "2:Bär:5"}));
+        QCOMPARE(StationTest::tableRows(*form), (QStringList{"1:Adler:2", "2:Bär:5"}));
         QCOMPARE(form->server().client()->bytesAvailable(), 0);
 
-        drop(*form, "G2", "G", "Adler");
+        dropEntry(*form, "G2", "G", "Adler");
         QTRY_COMPARE(manager.received().size(), 2);
         QCOMPARE(manager.received().last(), StationRecord::group(1, "Adler", std::nullopt));
         QCOMPARE(manager.received().last().value, 0);
-        QCOMPARE(tableRows(*form), (QStringList{"1:Adler:", "2:Bär:5"}));
+        QCOMPARE(StationTest::tableRows(*form), (QStringList{"1:Adler:", "2:Bär:5"}));
     }
 
     void groupRecordFromAManagerIsRelayedNotStored()
@@ -370,7 +309,7 @@ private slots:
         first.send(StationRecord::group(1, "Adler", 2));
         QTRY_COMPARE(second.received().size(), 1);
         QTRY_COMPARE(first.received().size(), 1);
-        QCOMPARE(tableRows(*form), QStringList{"1:Adler:1"});
+        QCOMPARE(StationTest::tableRows(*form), QStringList{"1:Adler:1"});
     }
 
     void twoManagersOneLeaves()
@@ -386,28 +325,28 @@ private slots:
         // The second manager's arrival removes the boxes until its header record.
         QCOMPARE(form->board().list(1), nullptr);
         second.sendTransfer("Zweiter", 3, {{4, "Dachs", 3}});
-        QTRY_COMPARE(tableRows(*form), QStringList{"4:Dachs:3"});
+        QTRY_COMPARE(StationTest::tableRows(*form), QStringList{"4:Dachs:3"});
         QVERIFY(form->board().list(3));
 
         first.close();
         QTRY_COMPARE(form->server().managerCount(), quint16(1));
         // Back to waiting although the second manager is still connected.
         QTRY_VERIFY(frameVisible(*form));
-        QCOMPARE(status(*form), QStringLiteral("Keine Verbindung zum Server"));
-        QCOMPARE(light(*form), QColor(0xFF, 0, 0));
+        QCOMPARE(statusText(*form), QStringLiteral("Keine Verbindung zum Server"));
+        QCOMPARE(lightColour(*form), QColor(0xFF, 0, 0));
         QCOMPARE(form->windowTitle(), QStringLiteral("Gruppeneinteilung"));
         QCOMPARE(form->board().list(1), nullptr);
         // Its archers are still stored, but no boxes show until its next header record.
         second.send(archer(5, "Elster", 1));
-        QTRY_COMPARE(tableRows(*form), (QStringList{"4:Dachs:3", "5:Elster:1"}));
+        QTRY_COMPARE(StationTest::tableRows(*form), (QStringList{"4:Dachs:3", "5:Elster:1"}));
         QCOMPARE(form->board().list(1), nullptr);
-        QCOMPARE(board(*form), (QStringList{"G: ", ""}));
+        QCOMPARE(boardText(*form), (QStringList{"G: ", ""}));
         second.send(StationRecord::header("Zweiter", 3));
         QTRY_VERIFY(form->board().list(3));
         // A group record still reaches the remaining manager.
         second.sendTransfer("Zweiter", 3, {{4, "Dachs", 3}});
         QTRY_COMPARE(form->store().rowCount(), 1);
-        drop(*form, "G3", "G1", "Dachs");
+        dropEntry(*form, "G3", "G1", "Dachs");
         QTRY_COMPARE(second.received().size(), 1);
     }
 
@@ -441,7 +380,7 @@ private slots:
         QCOMPARE(form->server().managerCount(), quint16(0));
         QCOMPARE(form->windowTitle(), QStringLiteral("Gruppeneinteilung"));
         QCOMPARE(form->board().list(1), nullptr);
-        QCOMPARE(tableRows(*form), QStringList{"1:Adler:1"});
+        QCOMPARE(StationTest::tableRows(*form), QStringList{"1:Adler:1"});
         QVERIFY(form->server().isUdpBound());
         QVERIFY(form->server().isListening());
     }
@@ -473,7 +412,7 @@ private slots:
         QVERIFY(again.connectTo(Loopback, port));
         again.sendTransfer("Herbst", 2, {{1, "Adler", 1}, {2, "Bär", 2}});
         QTRY_COMPARE(form->store().rowCount(), 2);
-        drop(*form, "G1", "G2", "Adler");
+        dropEntry(*form, "G1", "G2", "Adler");
         QTRY_COMPARE(again.received().size(), 1);
     }
 
@@ -532,14 +471,14 @@ private slots:
             QCOMPARE(asker.receiveDatagram().data(), QByteArray("10.77.0.1"));
 
             QTRY_COMPARE(form->server().managerCount(), quint16(2));
-            QCOMPARE(status(*form), QStringLiteral("Verbunden mit 10.77.0.2"));
+            QCOMPARE(statusText(*form), QStringLiteral("Verbunden mit 10.77.0.2"));
             QVERIFY(near.connectTo(Loopback, Wire::StationPort));
             QTRY_COMPARE(form->server().managerCount(), quint16(3));
-            QCOMPARE(status(*form), QStringLiteral("Verbunden mit 127.0.0.1"));
+            QCOMPARE(statusText(*form), QStringLiteral("Verbunden mit 127.0.0.1"));
 
             far1.sendTransfer("Weit", 4, {{1, "Adler", 1}, {2, "Bär", 2}});
             QTRY_COMPARE(form->store().rowCount(), 2);
-            drop(*form, "G1", "G4", "Adler");
+            dropEntry(*form, "G1", "G4", "Adler");
             for (ManagerStandIn *m : {&far1, &far2, &near}) {
                 QTRY_COMPARE(m->received().size(), 1);
                 QCOMPARE(m->received().first(), StationRecord::group(1, "Adler", 4));
@@ -550,7 +489,7 @@ private slots:
             far1.sendTransfer("Weit", 4, {{1, "Adler", 4}, {2, "Bär", 2}});
             QTRY_VERIFY(form->board().list(4));
             QTRY_COMPARE(form->store().rowCount(), 2);
-            drop(*form, "G2", "G3", "Bär");
+            dropEntry(*form, "G2", "G3", "Bär");
             QTRY_COMPARE(far1.received().size(), 2);
             QTRY_COMPARE(near.received().size(), 2);
             QCOMPARE(far2.received().size(), 1);
