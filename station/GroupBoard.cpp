@@ -20,9 +20,10 @@ namespace {
 const QColor Silver(0xC0, 0xC0, 0xC0);
 constexpr int BoxFontPoints = 12;
 
-QFont boxFont(bool bold)
+// The window's face at the boxes' size.
+QFont boxFont(const QWidget *board, bool bold)
 {
-    QFont font = QApplication::font();
+    QFont font = board->font();
     font.setPointSize(BoxFontPoints);
     font.setBold(bold);
     return font;
@@ -73,14 +74,14 @@ void GroupBoard::GruppenCreate()
         strip->setObjectName(QStringLiteral("Strip%1").arg(g));
         strip->setFixedSize(GroupBoardRules::StripWidth, GroupBoardRules::StripHeight);
         strip->setAlignment(Qt::AlignCenter);
-        strip->setFont(boxFont(true));
+        strip->setFont(boxFont(m_c.content, true));
         strip->setAutoFillBackground(true);
         strip->setFrameShape(QFrame::Box);
         watchWheel(strip);
 
         auto *list = new GroupList(this, QStringLiteral("G%1").arg(g), m_c.content);
         list->setFixedSize(GroupBoardRules::ListWidth, GroupBoardRules::ListHeight);
-        list->setFont(boxFont(false));
+        list->setFont(boxFont(m_c.content, false));
         watchWheel(list->viewport());
 
         m_strips[g - 1] = strip;
