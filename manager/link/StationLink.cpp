@@ -1,20 +1,121 @@
 #include "manager/link/StationLink.h"
 
+#include "manager/link/ArcherTransfer.h"
 #include "manager/main/Led.h"
 #include "manager/main/TMainForm.h"
+#include "manager/store/StoreError.h"
+#include "shared/Discovery.h"
+#include "shared/ReceivingRules.h"
+#include "shared/Setting.h"
+#include "shared/WireConstants.h"
 
+#include <QNetworkDatagram>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTcpSocket>
 #include <QTimer>
+#include <QUdpSocket>
+#include <limits>
 
-StationLink::StationLink(TMainForm *mainForm) : QObject(mainForm), m_main(mainForm)
+namespace {
+// A registration save tries its archer record this often before it gives up.
+constexpr int kArcherSendAttempts = 51;
+
+QColor lightColour(DiscoveryCounter::Light light)
+{
+    switch (light) {
+    case DiscoveryCounter::Light::Grey:
+        return Led::kGrey;
+    case DiscoveryCounter::Light::Yellow:
+        return Led::kYellow;
+    case DiscoveryCounter::Light::Red:
+        return Led::kRed;
+    case DiscoveryCounter::Light::Green:
+        return Led::kGreen;
+    }
+    return Led::kGrey;
+}
+
+// Where the discovery request goes: the limited broadcast, unless a setting names another
+// address (a test network, or loopback for a trial run on one computer).
+QHostAddress discoveryAddress()
+{
+    const QHostAddress broadcast(QHostAddress::Broadcast);
+    const QHostAddress configured(Setting::value(
+        QStringLiteral("DiscoveryAddress"), "KORVANE_DISCOVERY_ADDRESS", broadcast.toString()));
+    return configured.protocol() == QAbstractSocket::IPv4Protocol ? configured : broadcast;
+}
+
+// Schütze.Gruppe holds an unsigned 16-bit number; anything else from the network is not a group.
+bool isStorableGroup(qint32 value)
+{
+    return value >= 0 && value <= std::numeric_limits<quint16>::max();
+}
+} // namespace
+
+StationLink::StationLink(TMainForm *mainForm)
+    : QObject(mainForm), m_main(mainForm), m_discoveryPort(Wire::DiscoveryPort),
+      m_stationPort(Wire::StationPort)
 {
     setObjectName(QStringLiteral("StationLink"));
     m_timer = new QTimer(this);
     m_timer->setObjectName(QStringLiteral("Timer1"));
-    m_timer->setInterval(2000);
-    connect(m_timer, &QTimer::timeout, this, &StationLink::tick);
+    m_timer->setInterval(Wire::DiscoveryIntervalMs);
+    connect(m_timer, &QTimer::timeout, this, &StationLink::Timer1Timer);
+
+    m_replyWait = new QTimer(this);
+    m_replyWait->setSingleShot(true);
+    m_replyWait->setInterval(Wire::ReplyWaitMs);
+    connect(m_replyWait, &QTimer::timeout, this, [this] { finishAttempt(QString()); });
+
+    m_udp = new QUdpSocket(this);
+    m_udp->setObjectName(QStringLiteral("UDPClient"));
+    connect(m_udp, &QUdpSocket::readyRead, this, &StationLink::readDatagrams);
+
+    m_client = new QTcpSocket(this);
+    m_client->setObjectName(QStringLiteral("Client"));
+    connect(m_client, &QTcpSocket::connected, this, &StationLink::ClientConnect);
+    connect(m_client, &QTcpSocket::disconnected, this, &StationLink::ClientDisconnect);
+    connect(m_client, &QTcpSocket::errorOccurred, this, &StationLink::ClientError);
+    connect(m_client, &QTcpSocket::readyRead, this, &StationLink::ClientRead);
+
+    // An archer read anew during the transfer: his current row, or nothing when he is gone.
+    auto reread = [this](int id) -> std::optional<Archer> {
+        TournamentFile *file = m_main->tournament();
+        if (!file)
+            return std::nullopt;
+        try {
+            return file->archer(id);
+        } catch (const StoreError &e) {
+            m_main->showError(e.message());
+            return std::nullopt;
+        }
+    };
+    m_transfer = new ArcherTransfer(m_client, reread, this);
+    connect(m_transfer, &ArcherTransfer::progress, this,
+            [this](int position) { m_main->fortschritt()->setValue(position); });
+    connect(m_transfer, &ArcherTransfer::finished, this, &StationLink::transferEnded);
 }
 
-StationLink::~StationLink() = default;
+StationLink::~StationLink()
+{
+    // The window around us is going away: no more events from the sockets.
+    m_client->disconnect(this);
+    m_client->abort();
+}
+
+void StationLink::setPorts(quint16 discoveryPort, quint16 stationPort)
+{
+    m_discoveryPort = discoveryPort;
+    m_stationPort = stationPort;
+}
+
+void StationLink::setReplyWait(int milliseconds)
+{
+    m_replyWait->setInterval(milliseconds);
+}
+
+// ---- discovery --------------------------------------------------------------------------------
 
 void StationLink::startDiscovery()
 {
@@ -27,41 +128,228 @@ void StationLink::stopDiscovery()
     m_timer->stop();
 }
 
-bool StationLink::isConnected() const
+void StationLink::activateUdp()
 {
-    return false;
+    if (m_udp->state() == QAbstractSocket::BoundState)
+        return;
+    m_discoveryAddress = discoveryAddress();
+    m_udp->bind(QHostAddress(QHostAddress::AnyIPv4), 0);
 }
 
-void StationLink::closeConnection() {}
+void StationLink::Timer1Timer()
+{
+    if (m_attemptRunning)
+        return;
+    activateUdp();
+    // A reply that came after its attempt had given up does not count for this one.
+    while (m_udp->hasPendingDatagrams())
+        m_udp->receiveDatagram();
+    m_udp->writeDatagram(Discovery::requestPayload(), m_discoveryAddress, m_discoveryPort);
+    m_attemptRunning = true;
+    m_replyWait->start();
+}
+
+void StationLink::readDatagrams()
+{
+    while (m_udp->hasPendingDatagrams()) {
+        const QNetworkDatagram datagram = m_udp->receiveDatagram();
+        if (!m_attemptRunning)
+            continue;
+        // A datagram without a usable address does not end the wait: another station may
+        // still answer within it.
+        const QString address = Discovery::readReply(datagram.data());
+        if (!address.isEmpty())
+            finishAttempt(address);
+    }
+}
+
+void StationLink::finishAttempt(const QString &address)
+{
+    m_replyWait->stop();
+    m_attemptRunning = false;
+    const DiscoveryCounter::Tick tick = m_counter.tick(isConnected());
+    m_main->led()->setColor(lightColour(tick.light));
+    if (tick.connect && !address.isEmpty())
+        connectTo(address);
+    if (tick.giveUp) {
+        m_timer->stop();
+        m_main->setNetworkMenuEnabled(true);
+    }
+    emit attemptDone();
+}
+
+void StationLink::cancelAttempt()
+{
+    m_replyWait->stop();
+    m_attemptRunning = false;
+}
+
+void StationLink::connectTo(const QString &address)
+{
+    // A connect of an earlier attempt that has not come through yet gives way to this one.
+    if (m_client->state() != QAbstractSocket::UnconnectedState)
+        m_client->abort();
+    m_client->connectToHost(address, m_stationPort);
+}
+
+void StationLink::NeuStarten1Click()
+{
+    m_main->led()->setColor(Led::kGrey);
+    cancelAttempt();
+    m_udp->close();
+    closeConnection();
+    m_counter.restart();
+    startDiscovery();
+}
 
 void StationLink::tournamentClosed()
 {
+    cancelAttempt();
     closeConnection();
     m_timer->stop();
     m_main->setNetworkMenuEnabled(false);
     m_main->led()->setColor(Led::kGrey);
 }
 
-void StationLink::NeuStarten1Click()
+// ---- the connection ---------------------------------------------------------------------------
+
+bool StationLink::isConnected() const
 {
-    m_main->led()->setColor(Led::kGrey);
-    closeConnection();
-    m_timer->start();
+    return m_client->state() == QAbstractSocket::ConnectedState;
 }
 
-bool StationLink::sendArcher(int, const QString &, int)
+bool StationLink::isTransferring() const
 {
+    return m_transfer->isRunning();
+}
+
+void StationLink::closeConnection()
+{
+    if (isConnected()) {
+        // Group records already here are stored, and records already sent (a reset record
+        // just before the settings close the connection) are handed to the network first.
+        ClientRead();
+        m_client->flush();
+    }
+    m_client->abort();
+    m_stream.clear();
+}
+
+void StationLink::ClientConnect()
+{
+    m_main->led()->setColor(Led::kGreen);
+    m_main->setNetworkMenuEnabled(true);
+    m_stream.clear();
+    TournamentFile *file = m_main->tournament();
+    if (!file) {
+        closeConnection();
+        return;
+    }
+    TournamentSettings settings;
+    QList<Archer> archers;
+    try {
+        settings = file->settings();
+        archers = file->archers(ArcherOrder::ByGruppe);
+    } catch (const StoreError &e) {
+        m_main->showError(e.message());
+        return;
+    }
+    QProgressBar *bar = m_main->fortschritt();
+    // A range of 0 to 0 would make the bar a busy indicator.
+    bar->setRange(0, qMax(1, int(archers.size())));
+    bar->setValue(0);
+    // The group board cannot open and the tournament cannot be closed while the list goes out.
+    m_main->button("GruppenBTN")->setEnabled(false);
+    m_main->button("SchliessenBTN")->setEnabled(false);
+    m_transfer->start(StationRecord::header(settings.name, settings.anzZiele), std::move(archers));
+}
+
+void StationLink::transferEnded(bool complete)
+{
+    if (TournamentFile *file = m_main->tournament()) {
+        bool anyArcher = false;
+        try {
+            anyArcher = file->archerCount() > 0;
+        } catch (const StoreError &e) {
+            m_main->showError(e.message());
+        }
+        m_main->button("GruppenBTN")->setEnabled(anyArcher);
+        m_main->button("SchliessenBTN")->setEnabled(true);
+    }
+    emit transferDone(complete);
+}
+
+void StationLink::ClientDisconnect()
+{
+    m_transfer->cancel();
+    m_stream.clear();
+    m_main->fortschritt()->setValue(0);
+}
+
+void StationLink::ClientError()
+{
+    // Network errors show only in the light; a record being sent is sent again, and a
+    // transfer on a connection that is gone ends here.
+    m_sendOk = false;
+    m_transfer->sendFailed();
+    if (!isConnected())
+        m_transfer->cancel();
+}
+
+void StationLink::ClientRead()
+{
+    const QList<StationRecord> records = m_stream.feed(m_client->readAll());
+    bool changed = false;
+    for (const StationRecord &record : records) {
+        const ManagerAction action = managerRule(record);
+        if (action.kind != ManagerAction::Kind::SetGroup || !isStorableGroup(action.gruppe))
+            continue;
+        TournamentFile *file = m_main->tournament();
+        if (!file)
+            break;
+        try {
+            if (file->setGruppe(action.id, action.gruppe)) {
+                changed = true;
+                m_transfer->archerChanged(action.id);
+            }
+        } catch (const StoreError &e) {
+            m_main->showError(e.message());
+            break;
+        }
+    }
+    if (changed)
+        emit groupsChanged();
+}
+
+// ---- single records ---------------------------------------------------------------------------
+
+bool StationLink::sendRecord(const QByteArray &bytes, int attempts)
+{
+    for (int i = 0; i < attempts && isConnected(); ++i) {
+        m_sendOk = true;
+        if (m_client->write(bytes) == Wire::RecordSize && m_sendOk)
+            return true;
+    }
     return false;
 }
 
-bool StationLink::sendDelete(int)
+bool StationLink::sendArcher(int id, const QString &name, int gruppe)
 {
-    return false;
+    if (!isConnected())
+        return false;
+    m_transfer->archerChanged(id);
+    return sendRecord(StationRecord::archer(id, name, gruppe).encode(), kArcherSendAttempts);
 }
 
-bool StationLink::sendReset(const QString &)
+bool StationLink::sendDelete(int id)
 {
-    return false;
+    if (!isConnected())
+        return false;
+    m_transfer->archerChanged(id);
+    return sendRecord(StationRecord::deleteRecord(id).encode(), 1);
 }
 
-void StationLink::tick() {}
+bool StationLink::sendReset(const QString &tournamentName)
+{
+    return isConnected() && sendRecord(StationRecord::reset(tournamentName).encode(), 1);
+}

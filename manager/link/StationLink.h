@@ -1,14 +1,26 @@
 #pragma once
 
+#include "manager/link/DiscoveryCounter.h"
+#include "shared/RecordStream.h"
+
+#include <QHostAddress>
 #include <QObject>
 #include <QString>
 
+class ArcherTransfer;
+class QTcpSocket;
 class QTimer;
+class QUdpSocket;
 class TMainForm;
 
 // The manager's end of the link to the group station. The other windows start and stop the
 // discovery through it and send single records while a connection is open; nothing is sent and
 // nothing waits while none is open.
+//
+// Every two seconds while the discovery timer runs, one attempt: a request to the discovery
+// address, up to half a second for a station's reply (waited for by the event loop, never by
+// blocking the window), then the light and the count, and a connection to the address found.
+// A new connection gets all archers; group records coming back are stored.
 class StationLink : public QObject {
     Q_OBJECT
 public:
@@ -20,7 +32,7 @@ public:
     void startDiscovery();
     void stopDiscovery();
     bool isConnected() const;
-    // Closes the connection to the station (if one is open).
+    // Closes the connection to the station (if one is open). Records already sent still go out.
     void closeConnection();
     // The tournament was closed: connection closed, timer stopped, menu "Netzwerk" disabled,
     // light grey.
@@ -28,18 +40,56 @@ public:
     // "Neu verbinden".
     void NeuStarten1Click();
 
-    // Single records while connected; each returns whether the record went out.
+    // Single records while connected; each returns whether the record went out. The archer
+    // record is tried up to 51 times, the others once.
     bool sendArcher(int id, const QString &name, int gruppe);
     bool sendDelete(int id);
     bool sendReset(const QString &tournamentName);
 
+    // The discovery timer's event: one attempt. It returns at once; attemptDone() follows when
+    // the reply has come or the wait is over. A tick while an attempt still waits is ignored.
+    void Timer1Timer();
+    bool isAttemptRunning() const { return m_attemptRunning; }
+    quint16 attempts() const { return m_counter.attempts(); }
+    bool isTransferring() const;
+
+    // Ports and reply wait; tests point them at their own stand-in station.
+    void setPorts(quint16 discoveryPort, quint16 stationPort);
+    void setReplyWait(int milliseconds);
+
 signals:
-    // A group record from the station changed an archer's group.
+    // A group record from the station changed archers' groups.
     void groupsChanged();
+    // A discovery attempt has ended (its light and count are set, a connection may be under
+    // way).
+    void attemptDone();
+    // The transfer of a new connection has ended: every archer sent, or cut short.
+    void transferDone(bool complete);
 
 private:
-    void tick();
+    void activateUdp();
+    void readDatagrams();
+    void finishAttempt(const QString &address);
+    void cancelAttempt();
+    void connectTo(const QString &address);
+    void ClientConnect();
+    void ClientDisconnect();
+    void ClientError();
+    void ClientRead();
+    void transferEnded(bool complete);
+    bool sendRecord(const QByteArray &bytes, int attempts);
 
     TMainForm *m_main;
     QTimer *m_timer;
+    QTimer *m_replyWait;
+    QUdpSocket *m_udp;
+    QTcpSocket *m_client;
+    ArcherTransfer *m_transfer;
+    DiscoveryCounter m_counter;
+    RecordStream m_stream;
+    QHostAddress m_discoveryAddress;
+    quint16 m_discoveryPort;
+    quint16 m_stationPort;
+    bool m_attemptRunning = false;
+    bool m_sendOk = true;
 };

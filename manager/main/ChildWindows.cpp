@@ -1,6 +1,9 @@
 #include "manager/main/ChildWindows.h"
 
+#include "manager/groups/TGruppenFRM.h"
 #include "manager/main/ChildWindow.h"
+#include "manager/main/Look.h"
+#include "manager/registration/TAnmeldungFRM.h"
 #include "manager/settings/TEinstellungenFRM.h"
 
 #include <QLabel>
@@ -12,12 +15,7 @@ class EmptyChildWindow : public ChildWindow {
 public:
     EmptyChildWindow(TMainForm *mainForm, ChildKind kind) : ChildWindow(mainForm, kind)
     {
-        auto *header = new QLabel(QString::fromUtf8(childKindInfo(kind).caption), this);
-        header->setObjectName(QStringLiteral("Panel1"));
-        header->setFixedHeight(30);
-        header->setAlignment(Qt::AlignCenter);
-        header->setStyleSheet(
-            QStringLiteral("background: #008080; color: white; font: bold 16px 'Arial';"));
+        QLabel *header = Look::makeHeader(this, QString::fromUtf8(childKindInfo(kind).caption));
         auto *layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(header);
@@ -31,6 +29,10 @@ ChildWindow *createChildWindow(TMainForm *mainForm, ChildKind kind)
     switch (kind) {
     case ChildKind::Einstellungen:
         return new TEinstellungenFRM(mainForm);
+    case ChildKind::Anmeldung:
+        return new TAnmeldungFRM(mainForm);
+    case ChildKind::Gruppen:
+        return new TGruppenFRM(mainForm);
     default:
         return new EmptyChildWindow(mainForm, kind);
     }

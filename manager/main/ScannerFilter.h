@@ -1,5 +1,7 @@
 #pragma once
 
+#include "manager/main/ScannerSwallow.h"
+
 #include <QObject>
 
 class QWidget;
@@ -16,15 +18,15 @@ public:
 
     // Watches the key presses sent to `field` (a line edit, a spin box …).
     void watch(QWidget *field);
-    bool isSwallowing() const { return m_swallowing; }
+    bool isSwallowing() const { return m_rule.active(); }
 
     // The rule itself: returns true when a key press with `text` and `key` is to be discarded,
     // and updates the mode.
-    bool swallow(int key, const QString &text);
+    bool swallow(int key, const QString &text) { return m_rule.swallows(key, text); }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    bool m_swallowing = false;
+    ScannerSwallow m_rule;
 };

@@ -23,6 +23,8 @@ void installGermanTranslation(QApplication &app)
 
 int runKorvane(QApplication &app, const QStringList &arguments)
 {
+    // Caught from the very start: a stop signal is acted on once the window's event loop runs.
+    StopSignals stop;
     installGermanTranslation(app);
     SingleInstance instance(QStringLiteral("Korvane"));
     if (!instance.acquire()) {
@@ -50,7 +52,6 @@ int runKorvane(QApplication &app, const QStringList &arguments)
     if (arguments.size() > 1)
         form.setPendingFile(arguments.at(1));
 
-    StopSignals stop;
     QObject::connect(&stop, &StopSignals::stopRequested, &form, &QWidget::close);
     form.show();
     return app.exec();

@@ -5,6 +5,7 @@
 #include "manager/main/ChildWindows.h"
 #include "manager/main/Dialogs.h"
 #include "manager/main/Led.h"
+#include "manager/main/Look.h"
 #include "manager/main/TAboutBox.h"
 #include "manager/store/StoreError.h"
 
@@ -27,36 +28,18 @@
 #include <QVBoxLayout>
 
 namespace {
+using Look::arial;
+using Look::setHint;
+
 const QString kNeuesTurnier = QStringLiteral("Neues Turnier");
 const QString kTurniereinstellungen = QStringLiteral("Turniereinstellungen");
 const QString kHintNew = QStringLiteral("Neues Turnier|Neues Turnier erstellen");
 const QString kHintSettings = QStringLiteral("Einstellungen|Turniereinstellungen ändern");
 
-// A hint's short part is the tool tip, its long part goes to the status bar.
-void setHint(QWidget *w, const QString &hint)
-{
-    const qsizetype bar = hint.indexOf(QLatin1Char('|'));
-    w->setToolTip(bar < 0 ? hint : hint.left(bar));
-    w->setStatusTip(bar < 0 ? hint : hint.mid(bar + 1));
-}
-
-void setHint(QAction *a, const QString &hint)
-{
-    const qsizetype bar = hint.indexOf(QLatin1Char('|'));
-    a->setToolTip(bar < 0 ? hint : hint.left(bar));
-    a->setStatusTip(bar < 0 ? hint : hint.mid(bar + 1));
-}
-
 // Panel rows below the function buttons: the separator, the network light, "Beenden".
 constexpr int kLightTop = 359;
 constexpr int kEndeLeastTop = 375;
 
-QFont arial(int pixels)
-{
-    QFont f(QStringLiteral("Arial"));
-    f.setPixelSize(pixels);
-    return f;
-}
 } // namespace
 
 TMainForm::TMainForm(const Folders &folders, QWidget *parent)

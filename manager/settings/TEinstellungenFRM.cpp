@@ -2,6 +2,7 @@
 
 #include "manager/link/StationLink.h"
 #include "manager/main/Dialogs.h"
+#include "manager/main/Look.h"
 #include "manager/main/ScannerFilter.h"
 #include "manager/main/TMainForm.h"
 #include "manager/settings/SettingsRules.h"
@@ -25,24 +26,12 @@
 #include <QVBoxLayout>
 
 namespace {
+using Look::arial;
+using Look::setHint;
+
 const QString kPlus = QStringLiteral("+");
 const QString kOk = QStringLiteral("ok");
 const QString kTurniereinstellungen = QStringLiteral("Turniereinstellungen");
-
-QFont arial(int pixels, bool bold = false)
-{
-    QFont f(QStringLiteral("Arial"));
-    f.setPixelSize(pixels);
-    f.setBold(bold);
-    return f;
-}
-
-// A hint without a short and long part: tool tip and status bar show the same text.
-void setHint(QWidget *w, const QString &hint)
-{
-    w->setToolTip(hint);
-    w->setStatusTip(hint);
-}
 
 template <typename W> W *named(W *w, const char *objectName)
 {
@@ -169,15 +158,7 @@ void TEinstellungenFRM::buildControls()
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
 
-    Panel1 = named(new QLabel(QStringLiteral("Einstellungen"), this), "Panel1");
-    Panel1->setFixedHeight(30);
-    Panel1->setAlignment(Qt::AlignCenter);
-    Panel1->setAutoFillBackground(true);
-    Panel1->setFont(arial(16, true));
-    QPalette pal = Panel1->palette();
-    pal.setColor(QPalette::Window, QColor(0x00, 0x80, 0x80));
-    pal.setColor(QPalette::WindowText, Qt::white);
-    Panel1->setPalette(pal);
+    Panel1 = Look::makeHeader(this, QStringLiteral("Einstellungen"));
     root->addWidget(Panel1);
 
     auto *body = new QVBoxLayout;

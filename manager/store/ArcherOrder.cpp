@@ -106,6 +106,11 @@ std::optional<ArcherOrder> fromIndexName(const QString &name)
     return std::nullopt;
 }
 
+bool less(const Archer &a, const Archer &b, ArcherOrder order)
+{
+    return compare(a, b, order) < 0;
+}
+
 void sort(QList<Archer> &archers, ArcherOrder order)
 {
     if (order == ArcherOrder::Storage)

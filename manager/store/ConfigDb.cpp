@@ -1,6 +1,6 @@
 #include "manager/store/ConfigDb.h"
 
-#include "manager/store/ListMemo.h"
+#include "manager/store/SettingsRow.h"
 
 #include <QSet>
 
@@ -56,30 +56,12 @@ void ConfigDb::setFontSize(int points)
 
 TournamentSettings ConfigDb::defaults()
 {
-    TournamentSettings s;
-    QSqlQuery q =
-        m_db.exec(QStringLiteral("SELECT * FROM \"Einstellungen\" ORDER BY rowid LIMIT 1"));
-    if (!q.next())
-        return s;
-    s.name = q.value("Name").toString();
-    s.veranstalter = q.value("Veranstalter").toString();
-    s.dauer = q.value("Dauer").toInt();
-    s.klassen = ListMemo::decode(q.value("Klassen").toString());
-    s.bogen = ListMemo::decode(q.value("Bogen").toString());
-    s.anzZiele = q.value("AnzZiele").toInt();
-    s.ziele = ListMemo::decode(q.value("Ziele").toString());
-    return s;
+    return SettingsRow::read(m_db, QStringLiteral("Einstellungen"));
 }
 
 void ConfigDb::saveDefaults(const TournamentSettings &s)
 {
-    m_db.writeSingleRow(QStringLiteral("Einstellungen"),
-                        {{QStringLiteral("Veranstalter"), s.veranstalter},
-                         {QStringLiteral("Dauer"), s.dauer},
-                         {QStringLiteral("Klassen"), ListMemo::encode(s.klassen)},
-                         {QStringLiteral("Bogen"), ListMemo::encode(s.bogen)},
-                         {QStringLiteral("AnzZiele"), s.anzZiele},
-                         {QStringLiteral("Ziele"), ListMemo::encode(s.ziele)}});
+    SettingsRow::write(m_db, QStringLiteral("Einstellungen"), s, false);
 }
 
 std::optional<PoolEntry> ConfigDb::poolEntry(const QString &name)

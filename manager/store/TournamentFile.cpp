@@ -1,7 +1,7 @@
 #include "manager/store/TournamentFile.h"
 
 #include "manager/store/Folders.h"
-#include "manager/store/ListMemo.h"
+#include "manager/store/SettingsRow.h"
 #include "manager/store/StoreError.h"
 
 #include <QDir>
@@ -102,29 +102,12 @@ bool TournamentFile::hasSettings()
 
 TournamentSettings TournamentFile::settings()
 {
-    TournamentSettings s;
-    QSqlQuery q = m_db.exec(QStringLiteral("SELECT * FROM \"Turnier\" ORDER BY rowid LIMIT 1"));
-    if (!q.next())
-        return s;
-    s.name = q.value("Name").toString();
-    s.veranstalter = q.value("Veranstalter").toString();
-    s.dauer = q.value("Dauer").toInt();
-    s.klassen = ListMemo::decode(q.value("Klassen").toString());
-    s.bogen = ListMemo::decode(q.value("Bogen").toString());
-    s.anzZiele = q.value("AnzZiele").toInt();
-    s.ziele = ListMemo::decode(q.value("Ziele").toString());
-    return s;
+    return SettingsRow::read(m_db, kTurnier);
 }
 
 void TournamentFile::saveSettings(const TournamentSettings &s)
 {
-    m_db.writeSingleRow(kTurnier, {{QStringLiteral("Name"), s.name},
-                                   {QStringLiteral("Veranstalter"), s.veranstalter},
-                                   {QStringLiteral("Dauer"), s.dauer},
-                                   {QStringLiteral("Klassen"), ListMemo::encode(s.klassen)},
-                                   {QStringLiteral("Bogen"), ListMemo::encode(s.bogen)},
-                                   {QStringLiteral("AnzZiele"), s.anzZiele},
-                                   {QStringLiteral("Ziele"), ListMemo::encode(s.ziele)}});
+    SettingsRow::write(m_db, kTurnier, s, true);
 }
 
 int TournamentFile::archerCount()

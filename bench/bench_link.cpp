@@ -1,0 +1,167 @@
+// The transfer of 2,000 archers to a station on loopback, from the moment the connection is open
+// to the last record received, and the longest time the window's event loop was kept waiting
+// meanwhile.
+#include "manager/link/StationLink.h"
+#include "manager/main/Dialogs.h"
+#include "manager/main/TMainForm.h"
+#include "shared/RecordStream.h"
+#include "shared/WireConstants.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QHostAddress>
+#include <QNetworkDatagram>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUdpSocket>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+namespace {
+QTemporaryDir *g_dir = nullptr;
+
+Folders folders()
+{
+    Folders f;
+    f.program = QCoreApplication::applicationDirPath() + "/../bin/";
+    f.data = g_dir->filePath("data/");
+    f.config = g_dir->filePath("config/");
+    f.createMissing();
+    return f;
+}
+
+QString tournamentWith(int archers)
+{
+    const QString path = g_dir->filePath(QStringLiteral("link%1.tm3").arg(archers));
+    if (QFile::exists(path))
+        return path;
+    auto file = TournamentFile::createFromTemplate(folders().program + "Korvane.abs", path);
+    TournamentSettings s;
+    s.name = QStringLiteral("Benchmark");
+    s.anzZiele = 56;
+    file->saveSettings(s);
+    file->db().transaction([&] {
+        for (int i = 0; i < archers; ++i) {
+            Archer a;
+            a.name = QStringLiteral("Schütze %1").arg(i);
+            a.anwTage = i % 3 ? 12 : 1;
+            a.gruppe = i % 56 + 1;
+            file->insertArcher(a);
+        }
+    });
+    return path;
+}
+
+// A station that answers the discovery and counts the records of its latest connection.
+struct Station {
+    QUdpSocket udp;
+    QTcpServer server;
+    std::unique_ptr<QTcpSocket> peer;
+    RecordStream stream;
+    int records = 0;
+
+    Station()
+    {
+        udp.bind(QHostAddress::LocalHost, 0);
+        server.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&udp, &QUdpSocket::readyRead, [this] {
+            while (udp.hasPendingDatagrams()) {
+                const QNetworkDatagram d = udp.receiveDatagram();
+                udp.writeDatagram("127.0.0.1", d.senderAddress(), quint16(d.senderPort()));
+            }
+        });
+        QObject::connect(&server, &QTcpServer::newConnection, [this] {
+            peer.reset(server.nextPendingConnection());
+            stream.clear();
+            records = 0;
+            QObject::connect(peer.get(), &QTcpSocket::readyRead,
+                             [this] { records += int(stream.feed(peer->readAll()).size()); });
+        });
+    }
+};
+
+void BM_TransferToStation(benchmark::State &state)
+{
+    const int archers = int(state.range(0));
+    const QString path = tournamentWith(archers);
+    Station station;
+    TMainForm form(folders());
+    form.openConfig(nullptr);
+    form.show();
+    form.setPendingFile(path);
+    form.FileOpen1Execute();
+    StationLink &link = form.link();
+    link.stopDiscovery();
+    link.setPorts(station.udp.localPort(), station.server.serverPort());
+    auto *client = link.findChild<QTcpSocket *>(QStringLiteral("Client"));
+
+    // The event loop's pulse: the longest pause between two turns of a zero timer.
+    QElapsedTimer clock, pulse;
+    qint64 longestPause = 0;
+    QTimer heartbeat;
+    heartbeat.setInterval(0);
+    QObject::connect(&heartbeat, &QTimer::timeout, [&] {
+        longestPause = qMax(longestPause, pulse.nsecsElapsed());
+        pulse.restart();
+    });
+    // Started before the link's own handler sees the open connection.
+    QObject::connect(client, &QAbstractSocket::stateChanged, [&](QAbstractSocket::SocketState s) {
+        if (s == QAbstractSocket::ConnectedState) {
+            clock.start();
+            pulse.start();
+            heartbeat.start();
+        }
+    });
+
+    double totalPauseMs = 0;
+    for (auto _ : state) {
+        QEventLoop loop;
+        longestPause = 0;
+        link.Timer1Timer();
+        // The moment the last record is in.
+        bool done = false;
+        const auto check = QObject::connect(&station.server, &QTcpServer::newConnection, [&] {
+            QObject::connect(station.peer.get(), &QTcpSocket::readyRead, &loop, [&] {
+                if (!done && station.records == archers + 1) {
+                    done = true;
+                    state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+                    loop.quit();
+                }
+            });
+        });
+        QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+        loop.exec();
+        QObject::disconnect(check);
+        heartbeat.stop();
+        if (!done) {
+            state.SkipWithError("the transfer did not complete");
+            break;
+        }
+        totalPauseMs = qMax(totalPauseMs, double(longestPause) / 1e6);
+        state.PauseTiming();
+        link.closeConnection();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.counters["longest_pause_ms"] = totalPauseMs;
+}
+BENCHMARK(BM_TransferToStation)->Arg(2000)->UseManualTime()->Unit(benchmark::kMillisecond);
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Never a broadcast from a benchmark.
+    qputenv("KORVANE_DISCOVERY_ADDRESS", "127.0.0.1");
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    g_dir = &dir;
+    Dialogs::Script script; // no dialog may block a benchmark
+    Dialogs::install(&script);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}

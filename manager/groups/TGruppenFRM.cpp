@@ -1,0 +1,455 @@
+#include "manager/groups/TGruppenFRM.h"
+
+#include "manager/groups/GroupPlacement.h"
+#include "manager/link/StationLink.h"
+#include "manager/main/Look.h"
+#include "manager/main/TMainForm.h"
+#include "manager/store/ArcherOrder.h"
+#include "manager/store/StoreError.h"
+#include "manager/store/TournamentFile.h"
+#include "shared/GroupBoardRules.h"
+
+#include <QDrag>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QFocusEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QMimeData>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+#include <algorithm>
+
+using namespace GroupBoardRules;
+
+namespace {
+
+const QString kArcherMime = QStringLiteral("application/x-korvane-archer");
+
+QFont arialPoints(int points, bool bold = false)
+{
+    QFont f(QStringLiteral("Arial"));
+    f.setPointSize(points);
+    f.setBold(bold);
+    return f;
+}
+
+void setColours(QWidget *w, const QColor &background, const QColor &text)
+{
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Window, background);
+    pal.setColor(QPalette::WindowText, text);
+    w->setPalette(pal);
+}
+
+// A list of the board: one name per archer; a name dragged out of it goes to whichever list of
+// the board accepts the drop. The board decides acceptance and does the move.
+class BoardList : public QListWidget {
+public:
+    BoardList(TGruppenFRM *board, QWidget *parent) : QListWidget(parent), m_board(board)
+    {
+        setSelectionMode(QAbstractItemView::SingleSelection);
+        setDragEnabled(true);
+        setDragDropMode(QAbstractItemView::DragDrop);
+        setDefaultDropAction(Qt::MoveAction);
+        setUniformItemSizes(true);
+    }
+
+protected:
+    // Our own drag, so that the view does not remove anything itself after the drop: the board
+    // moves the item once the archer's group is saved.
+    void startDrag(Qt::DropActions) override
+    {
+        QListWidgetItem *item = currentItem();
+        if (!item || !item->isSelected())
+            return;
+        auto *mime = new QMimeData;
+        mime->setData(kArcherMime, QByteArray::number(item->data(TGruppenFRM::IdRole).toInt()));
+        auto *drag = new QDrag(this);
+        drag->setMimeData(mime);
+        drag->exec(Qt::MoveAction);
+    }
+    void dragEnterEvent(QDragEnterEvent *event) override { answer(event); }
+    void dragMoveEvent(QDragMoveEvent *event) override { answer(event); }
+    void dropEvent(QDropEvent *event) override
+    {
+        if (!m_board->GDragOver(event->source(), this)) {
+            event->ignore();
+            return;
+        }
+        event->setDropAction(Qt::MoveAction);
+        event->accept();
+        m_board->GDragDrop(event->source(), this);
+    }
+
+private:
+    void answer(QDragMoveEvent *event)
+    {
+        if (m_board->GDragOver(event->source(), this)) {
+            event->setDropAction(Qt::MoveAction);
+            event->accept();
+        } else {
+            event->ignore();
+        }
+    }
+
+    TGruppenFRM *m_board;
+};
+
+// Rows of a fixed height, whatever the font.
+class RowHeightDelegate : public QStyledItemDelegate {
+public:
+    RowHeightDelegate(int height, QObject *parent) : QStyledItemDelegate(parent), m_height(height)
+    {
+    }
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.setHeight(m_height);
+        return size;
+    }
+
+private:
+    int m_height;
+};
+
+QListWidgetItem *makeItem(const QString &name, int id)
+{
+    auto *item = new QListWidgetItem(name);
+    item->setData(TGruppenFRM::IdRole, id);
+    return item;
+}
+
+} // namespace
+
+TGruppenFRM::TGruppenFRM(TMainForm *mainForm) : ChildWindow(mainForm, ChildKind::Gruppen)
+{
+    setFont(Look::arial(13));
+    buildControls();
+    createBoxes();
+    connect(&mainForm->link(), &StationLink::groupsChanged, this, [this] {
+        if (isVisible())
+            UpdateGruppen();
+    });
+    UpdateGruppen();
+}
+
+TGruppenFRM::~TGruppenFRM() = default;
+
+// ---- controls ---------------------------------------------------------------------------------
+
+void TGruppenFRM::buildControls()
+{
+    auto *root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+
+    Panel1 = Look::makeHeader(this, QStringLiteral("Gruppeneinteilung"));
+    root->addWidget(Panel1);
+
+    auto *body = new QHBoxLayout;
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(0);
+    root->addLayout(body, 1);
+
+    Panel2 = new QWidget(this);
+    Panel2->setObjectName(QStringLiteral("Panel2"));
+    Panel2->setFixedWidth(202);
+    auto *left = new QVBoxLayout(Panel2);
+    left->setContentsMargins(0, 0, 0, 0);
+    left->setSpacing(0);
+    Label43 = new QLabel(QStringLiteral("Ohne Gruppe:"), Panel2);
+    Label43->setObjectName(QStringLiteral("Label43"));
+    Label43->setFixedHeight(20);
+    Label43->setAlignment(Qt::AlignCenter);
+    Label43->setAutoFillBackground(true);
+    Label43->setFont(Look::arial(16));
+    setColours(Label43, QColor(0xA6, 0xCA, 0xF0), Qt::black);
+    left->addWidget(Label43);
+
+    G = new BoardList(this, Panel2);
+    G->setObjectName(GroupPlacement::listName(std::nullopt));
+    G->setFont(Look::arial(16));
+    G->setItemDelegate(new RowHeightDelegate(18, G));
+    QPalette pal = G->palette();
+    pal.setColor(QPalette::Base, pal.color(QPalette::Button));
+    G->setPalette(pal);
+    G->installEventFilter(this);
+    left->addWidget(G, 1);
+    body->addWidget(Panel2);
+
+    ScrollBox1 = new QScrollArea(this);
+    ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
+    ScrollBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ScrollBox1->verticalScrollBar()->setSingleStep(144);
+    ScrollBox1->setFocusPolicy(Qt::StrongFocus);
+    ScrollBox1->setWidgetResizable(false);
+    m_content = new QWidget;
+    m_content->setObjectName(QStringLiteral("ScrollBox1Content"));
+    ScrollBox1->setWidget(m_content);
+    ScrollBox1->installEventFilter(this);
+    ScrollBox1->viewport()->installEventFilter(this);
+    body->addWidget(ScrollBox1, 1);
+}
+
+void TGruppenFRM::createBoxes()
+{
+    // The number of groups is read once; the settings that change it live in another window,
+    // and opening that one closes this board.
+    int groups = 0;
+    if (TournamentFile *file = mainForm()->tournament()) {
+        try {
+            groups = file->settings().anzZiele;
+        } catch (const StoreError &e) {
+            mainForm()->showError(e.message());
+        }
+    }
+    m_groups = std::clamp(groups, 0, MaxGroups);
+    for (int g = 1; g <= m_groups; ++g) {
+        auto *list = new BoardList(this, m_content);
+        list->setObjectName(GroupPlacement::listName(g));
+        list->setFont(arialPoints(12));
+        list->setFixedSize(ListWidth, ListHeight);
+        list->installEventFilter(this);
+        list->viewport()->installEventFilter(this);
+        m_lists[size_t(g - 1)] = list;
+
+        auto *strip = new QLabel(m_content);
+        strip->setObjectName(QStringLiteral("Strip%1").arg(g));
+        strip->setFixedSize(StripWidth, StripHeight);
+        strip->setAlignment(Qt::AlignCenter);
+        strip->setAutoFillBackground(true);
+        strip->setFont(arialPoints(12, true));
+        strip->installEventFilter(this);
+        m_strips[size_t(g - 1)] = strip;
+    }
+    FormResize();
+    ScrollBox1->verticalScrollBar()->setValue(0);
+    ScrollBox1->horizontalScrollBar()->setValue(0);
+}
+
+bool TGruppenFRM::isGroupList(const QObject *object) const
+{
+    const auto end = m_lists.begin() + m_groups;
+    return object && std::find(m_lists.begin(), end, object) != end;
+}
+
+bool TGruppenFRM::isBoardList(const QObject *object) const
+{
+    return object && (object == G || isGroupList(object));
+}
+
+// ---- lifecycle --------------------------------------------------------------------------------
+
+void TGruppenFRM::FormShow()
+{
+    // The window always fills the work area; the boxes follow the width it got.
+    FormResize();
+}
+
+void TGruppenFRM::FormActivate()
+{
+    UpdateGruppen();
+}
+
+// ---- content ----------------------------------------------------------------------------------
+
+void TGruppenFRM::UpdateGruppen()
+{
+    QList<GroupPlacement::BoardArcher> archers;
+    if (TournamentFile *file = mainForm()->tournament()) {
+        try {
+            archers = GroupPlacement::boardArchers(*file);
+        } catch (const StoreError &e) {
+            mainForm()->showError(e.message());
+            return;
+        }
+    }
+
+    G->clear();
+    for (int i = 0; i < m_groups; ++i)
+        m_lists[size_t(i)]->clear();
+
+    QList<const GroupPlacement::BoardArcher *> withoutGroup;
+    for (const GroupPlacement::BoardArcher &a : archers) {
+        if (const std::optional<int> g = GroupPlacement::placedGroup(a.gruppe, m_groups))
+            m_lists[size_t(*g - 1)]->addItem(makeItem(a.name, a.id));
+        else
+            withoutGroup << &a;
+    }
+    // Sorted once here rather than name by name; equal names keep their storage order.
+    std::stable_sort(withoutGroup.begin(), withoutGroup.end(), [](const auto *a, const auto *b) {
+        return ArcherOrders::compareNames(a->name, b->name) < 0;
+    });
+    for (const GroupPlacement::BoardArcher *a : withoutGroup)
+        G->addItem(makeItem(a->name, a->id));
+
+    updateCounts();
+}
+
+void TGruppenFRM::addName(QListWidget *list, QListWidgetItem *item)
+{
+    if (list != G) {
+        list->addItem(item);
+        return;
+    }
+    // "Ohne Gruppe" keeps German alphabetical order; a name goes after its equals.
+    int low = 0;
+    int high = G->count();
+    while (low < high) {
+        const int mid = (low + high) / 2;
+        if (ArcherOrders::compareNames(G->item(mid)->text(), item->text()) <= 0)
+            low = mid + 1;
+        else
+            high = mid;
+    }
+    G->insertItem(low, item);
+}
+
+void TGruppenFRM::updateCounts()
+{
+    int total = G->count();
+    for (int i = 0; i < m_groups; ++i) {
+        const int count = m_lists[size_t(i)]->count();
+        total += count;
+        const StripLook look = fillColour(i + 1, count);
+        QLabel *strip = m_strips[size_t(i)];
+        strip->setText(look.text);
+        setColours(strip, look.colour, Qt::black);
+    }
+    Label43->setText(GroupPlacement::noGroupCaption(G->count(), total));
+}
+
+// ---- drag and drop ----------------------------------------------------------------------------
+
+bool TGruppenFRM::GDragOver(const QObject *source, const QObject *target) const
+{
+    return source != target && isBoardList(source) && isBoardList(target);
+}
+
+void TGruppenFRM::GDragDrop(QObject *source, QObject *target)
+{
+    if (!GDragOver(source, target))
+        return;
+    auto *from = static_cast<QListWidget *>(source);
+    const QList<QListWidgetItem *> selected = from->selectedItems();
+    if (selected.isEmpty())
+        return;
+    moveArcher(from, from->row(selected.first()), static_cast<QListWidget *>(target));
+}
+
+bool TGruppenFRM::moveArcher(QListWidget *source, int row, QListWidget *target)
+{
+    if (!GDragOver(source, target) || row < 0 || row >= source->count())
+        return false;
+    // The ID, not the name, tells which archer was dragged: two archers may share a name.
+    const int id = source->item(row)->data(IdRole).toInt();
+    const std::optional<int> group = GroupPlacement::listGroup(target->objectName());
+    try {
+        TournamentFile *file = mainForm()->tournament();
+        // An archer deleted meanwhile only moves in the lists; the next rebuild drops him.
+        if (const std::optional<Archer> archer = file ? file->archer(id) : std::nullopt) {
+            file->setGruppe(id, group);
+            StationLink &link = mainForm()->link();
+            if (link.isConnected())
+                link.sendArcher(id, archer->name, group.value_or(0));
+        }
+    } catch (const StoreError &e) {
+        // Nothing was saved: the name stays where the table has it.
+        mainForm()->showError(e.message());
+        return false;
+    }
+    addName(target, source->takeItem(row));
+    // No neighbour inherits the selection: the next drag starts from what the user presses.
+    source->clearSelection();
+    source->setCurrentItem(nullptr);
+    updateCounts();
+    return true;
+}
+
+// ---- mouse, focus and layout ------------------------------------------------------------------
+
+void TGruppenFRM::GMouseEnter()
+{
+    G->setFocus(Qt::MouseFocusReason);
+}
+
+void TGruppenFRM::ScrollBox1MouseEnter()
+{
+    // With the focus on the scroll area the wheel moves the board, not a single list.
+    ScrollBox1->setFocus(Qt::MouseFocusReason);
+}
+
+void TGruppenFRM::ScrollBox1MouseWheel(int delta)
+{
+    if (delta == 0)
+        return;
+    // One row of boxes per notch (120); finer wheels add up to a notch first.
+    if ((delta > 0) != (m_wheelRest > 0))
+        m_wheelRest = 0;
+    m_wheelRest += delta;
+    QScrollBar *bar = ScrollBox1->verticalScrollBar();
+    for (; m_wheelRest <= -120; m_wheelRest += 120)
+        bar->setValue(bar->value() + WheelStep);
+    for (; m_wheelRest >= 120; m_wheelRest -= 120)
+        bar->setValue(bar->value() - WheelStep);
+}
+
+void TGruppenFRM::GruppeExit(QListWidget *list)
+{
+    list->clearSelection();
+    list->setCurrentItem(nullptr);
+}
+
+void TGruppenFRM::FormResize()
+{
+    const int columns = columnCount(ScrollBox1->width());
+    QRect extent;
+    for (int i = 0; i < m_groups; ++i) {
+        const BoxGeometry box = boxGeometry(i, columns);
+        m_lists[size_t(i)]->move(box.list.topLeft());
+        m_strips[size_t(i)]->move(box.strip.topLeft());
+        extent |= box.list | box.strip;
+    }
+    // The same margin right and below as the first box has left and above.
+    const int margin = extent.isEmpty() ? 0 : extent.left();
+    m_content->resize(extent.right() + 1 + margin, extent.bottom() + 1 + margin);
+}
+
+bool TGruppenFRM::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::Enter:
+        if (watched == G)
+            GMouseEnter();
+        else if (watched != ScrollBox1->viewport())
+            ScrollBox1MouseEnter(); // the scroll area, a group list or a strip
+        break;
+    case QEvent::FocusOut: {
+        // Switching to another program or a popup is no leaving of the list.
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (isGroupList(watched) && reason != Qt::ActiveWindowFocusReason &&
+            reason != Qt::PopupFocusReason)
+            GruppeExit(static_cast<QListWidget *>(watched));
+        break;
+    }
+    case QEvent::Wheel:
+        // Over the boxes the wheel always moves the board, also over a list with a scroll bar.
+        if (watched != G) {
+            ScrollBox1MouseWheel(static_cast<QWheelEvent *>(event)->angleDelta().y());
+            return true;
+        }
+        break;
+    case QEvent::Resize:
+        if (watched == ScrollBox1)
+            FormResize();
+        break;
+    default:
+        break;
+    }
+    return ChildWindow::eventFilter(watched, event);
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "manager/main/ChildWindow.h"
+
+#include <array>
+
+class QLabel;
+class QListWidget;
+class QListWidgetItem;
+class QScrollArea;
+
+// The group board: one box per target (a caption strip over a list of names) and the list
+// "Ohne Gruppe" on the left. Dragging a name from one list to another saves the archer's group
+// and sends it to a connected group station.
+class TGruppenFRM : public ChildWindow {
+    Q_OBJECT
+public:
+    static constexpr int MaxGroups = 56;
+    // The archer's ID travels with every name in the lists.
+    static constexpr int IdRole = Qt::UserRole;
+
+    explicit TGruppenFRM(TMainForm *mainForm);
+    ~TGruppenFRM() override;
+
+    // Number of group boxes (AnzZiele of the tournament when the window was made).
+    int groupCount() const { return m_groups; }
+
+    // Rebuilds all lists and strips from the table.
+    void UpdateGruppen();
+
+    // Whether a name dragged from `source` may be dropped on the list `target`.
+    bool GDragOver(const QObject *source, const QObject *target) const;
+    // Drop on `target`: moves the name selected in `source`.
+    void GDragDrop(QObject *source, QObject *target);
+    // Moves the name in `row` of `source` to `target`: saves the archer's group, sends it to a
+    // connected station and recounts the strips. Returns whether the name moved.
+    bool moveArcher(QListWidget *source, int row, QListWidget *target);
+
+    void GMouseEnter();
+    void ScrollBox1MouseEnter();
+    // `delta` in eighths of a degree, as the wheel reports it.
+    void ScrollBox1MouseWheel(int delta);
+    void GruppeExit(QListWidget *list);
+    // Places the boxes for the current width of ScrollBox1.
+    void FormResize();
+
+    void FormShow() override;
+    void FormActivate() override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildControls();
+    void createBoxes();
+    bool isBoardList(const QObject *object) const;
+    bool isGroupList(const QObject *object) const;
+    void addName(QListWidget *list, QListWidgetItem *item);
+    void updateCounts();
+
+    QLabel *Panel1 = nullptr;
+    QWidget *Panel2 = nullptr;
+    QLabel *Label43 = nullptr;
+    QListWidget *G = nullptr;
+    QScrollArea *ScrollBox1 = nullptr;
+    QWidget *m_content = nullptr; // the scrolled area that holds the boxes
+
+    int m_groups = 0;
+    std::array<QListWidget *, MaxGroups> m_lists{};
+    std::array<QLabel *, MaxGroups> m_strips{};
+    int m_wheelRest = 0;
+};

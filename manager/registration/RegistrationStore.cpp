@@ -1,0 +1,67 @@
+#include "manager/registration/RegistrationStore.h"
+
+#include "manager/store/ConfigDb.h"
+#include "manager/store/Schema.h"
+#include "manager/store/StoreError.h"
+#include "manager/store/TournamentFile.h"
+
+namespace RegistrationStore {
+namespace {
+
+QString poolName(const QString &name)
+{
+    static const Schema::Column column =
+        *Schema::table(Schema::Kind::Config, QStringLiteral("Pool")).column(QStringLiteral("Name"));
+    return Schema::cut(column, name);
+}
+
+} // namespace
+
+std::optional<PoolEntry> lookupPool(ConfigDb &config, const QString &name)
+{
+    return config.poolEntry(poolName(name));
+}
+
+Saved save(TournamentFile &tournament, ConfigDb &config, const Registration &entry,
+           std::optional<int> editId)
+{
+    Saved saved;
+    tournament.db().transaction([&] {
+        int id = 0;
+        if (editId) {
+            const QVariantMap values{{QStringLiteral("Name"), entry.name},
+                                     {QStringLiteral("Verein"), entry.verein},
+                                     {QStringLiteral("Klasse"), entry.klasse.trimmed()},
+                                     {QStringLiteral("Bogen"), entry.bogen.trimmed()},
+                                     {QStringLiteral("AnwTage"), entry.anwTage},
+                                     {QStringLiteral("SZ_Druck1"), true},
+                                     {QStringLiteral("SZ_Druck2"), true}};
+            if (tournament.db().update(QStringLiteral("Schütze"), values, QStringLiteral("ID"),
+                                       *editId) == 0)
+                throw StoreError(QStringLiteral("Der Teilnehmer mit der Nummer %1 ist nicht mehr "
+                                                "angemeldet.")
+                                     .arg(*editId));
+            id = *editId;
+        } else {
+            Archer a;
+            a.name = entry.name;
+            a.verein = entry.verein;
+            a.klasse = entry.klasse.trimmed();
+            a.bogen = entry.bogen.trimmed();
+            a.anwTage = entry.anwTage;
+            a.szDruck1 = true;
+            a.szDruck2 = true;
+            id = tournament.insertArcher(a);
+        }
+        const std::optional<Archer> stored = tournament.archer(id);
+        if (!stored)
+            throw StoreError(QStringLiteral("Der Teilnehmer kann nicht gespeichert werden."));
+        saved.archer = *stored;
+
+        saved.newPoolName = !lookupPool(config, entry.name).has_value();
+        config.savePoolEntry({entry.name, entry.verein, entry.klasse, entry.bogen});
+    });
+    return saved;
+}
+
+} // namespace RegistrationStore

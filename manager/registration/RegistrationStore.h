@@ -1,0 +1,38 @@
+#pragma once
+
+#include "manager/store/Records.h"
+
+#include <optional>
+
+class ConfigDb;
+class TournamentFile;
+
+// Writing a registration: the archer's row in the tournament file and his row in the pool.
+namespace RegistrationStore {
+
+// The entry panel's texts as they stand, and the attendance code.
+struct Registration {
+    QString name;
+    QString verein;
+    QString klasse;
+    QString bogen;
+    int anwTage = 0;
+};
+
+struct Saved {
+    Archer archer;            // as stored (texts cut to their columns)
+    bool newPoolName = false; // the pool did not know the name before
+};
+
+// The pool row of a name as the entry box holds it (cut to the pool's width, as it is stored);
+// empty when the pool does not know the name.
+std::optional<PoolEntry> lookupPool(ConfigDb &config, const QString &name);
+
+// Adds an archer (no `editId`) or rewrites the registration columns of archer `editId`, marks
+// his score cards as still to be printed and updates the pool. The pool is written and committed
+// inside the archer's transaction, so a failed pool write leaves no archer behind. Throws
+// StoreError with a German text.
+Saved save(TournamentFile &tournament, ConfigDb &config, const Registration &entry,
+           std::optional<int> editId);
+
+} // namespace RegistrationStore

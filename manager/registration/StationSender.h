@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+class StationLink;
+
+// Where the desk's records for the group station go. The window talks to the main window's link
+// through this, so that a test can stand in for a connected station.
+class StationSender {
+public:
+    virtual ~StationSender() = default;
+    virtual bool isConnected() const = 0;
+    virtual void sendArcher(int id, const QString &name, int gruppe) = 0;
+    virtual void sendDelete(int id) = 0;
+};
+
+// The real thing: the main window's station link.
+class LinkSender : public StationSender {
+public:
+    explicit LinkSender(StationLink &link) : m_link(link) {}
+    bool isConnected() const override;
+    void sendArcher(int id, const QString &name, int gruppe) override;
+    void sendDelete(int id) override;
+
+private:
+    StationLink &m_link;
+};
