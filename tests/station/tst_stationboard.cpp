@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -255,6 +256,37 @@ private slots:
         QCOMPARE(b.manager.received().size(), 0);
         // The link comes back by itself.
         QTRY_VERIFY(b.form->server().isLinkConnected());
+    }
+
+    void dropOfAnArcherNoLongerStored()
+    {
+        Board b;
+        QVERIFY(b.start(2, {{1, "Adler", 1}, {2, "Bär", 1}}));
+        // The row went away after the board was drawn: the drop stores and sends nothing and
+        // the board is drawn anew from the table.
+        b.form->store().deleteArcher(1);
+        dropEntry(*b.form, "G1", "G2", "Adler");
+        QCOMPARE(tableRows(*b.form), QStringList{"2:Bär:1"});
+        QCOMPARE(boardText(*b.form)[0], QStringLiteral("G1 Gruppe 1 (1): Bär"));
+        QTest::qWait(100);
+        QCOMPARE(b.manager.received().size(), 0);
+    }
+
+    void storeFailureIsShownAndSendsNothing()
+    {
+        Board b;
+        QVERIFY(b.start(2, {{1, "Adler", 1}}));
+        b.form->store().close();
+        dropEntry(*b.form, "G1", "G2", "Adler");
+        QCOMPARE(b.form->errorsShown().size(), 1);
+        QVERIFY(b.form->errorsShown().first().startsWith("Die Stationstabelle"));
+        QVERIFY(b.form->findChild<QMessageBox *>());
+        QTest::qWait(100);
+        QCOMPARE(b.manager.received().size(), 0);
+        // The station keeps serving: the next record reports again instead of ending anything.
+        b.manager.send(StationRecord::archer(2, "Bär", 2));
+        QTRY_COMPARE(b.form->errorsShown().size(), 2);
+        QVERIFY(b.form->server().isListening());
     }
 
     void moreGroupsThanSlots()
