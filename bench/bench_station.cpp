@@ -1,0 +1,166 @@
+// A transfer of 2,000 archers from a manager stand-in to the group station: the time from the
+// stand-in's last byte until the station table and the board hold all of them, and the station's
+// resident memory with them.
+#include "shared/StationRecord.h"
+#include "station/GroupBoard.h"
+#include "station/GroupList.h"
+#include "station/StationServer.h"
+#include "station/StationStore.h"
+#include "station/TForm1.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <arpa/inet.h>
+#include <atomic>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int Groups = 56;
+
+QByteArray transfer(int archers)
+{
+    QByteArray bytes = StationRecord::header(QStringLiteral("Großes Turnier"), Groups).encode();
+    for (int id = 1; id <= archers; ++id) {
+        // As the manager sends them: by group, names with a day mark, a few without a group.
+        const int group = id % 40 == 0 ? 0 : (id - 1) % Groups + 1;
+        bytes += StationRecord::archerForTransfer(
+                     id, QStringLiteral("Müller-Lüdenscheidt, Jürgen %1").arg(id), 1 + id % 2,
+                     group == 0 ? std::nullopt : std::optional<int>(group))
+                     .encode();
+    }
+    return bytes;
+}
+
+// The manager's end in a thread of its own, writing with plain blocking sends.
+class StandIn {
+public:
+    StandIn(quint16 port, QByteArray bytes) : m_bytes(std::move(bytes))
+    {
+        m_thread = std::thread([this, port] { run(port); });
+    }
+    ~StandIn()
+    {
+        m_done = true;
+        m_thread.join();
+    }
+    bool finished() const { return m_written.load(); }
+    Clock::time_point lastByte() const { return m_lastByte; }
+
+private:
+    void run(quint16 port)
+    {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(port);
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::connect(fd, reinterpret_cast<sockaddr *>(&to), sizeof to) == 0) {
+            const char *data = m_bytes.constData();
+            qsizetype left = m_bytes.size();
+            while (left > 0) {
+                const ssize_t sent = ::send(fd, data, size_t(left), 0);
+                if (sent <= 0)
+                    break;
+                data += sent;
+                left -= sent;
+            }
+        }
+        m_lastByte = Clock::now();
+        m_written = true;
+        while (!m_done)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ::close(fd);
+    }
+
+    QByteArray m_bytes;
+    std::thread m_thread;
+    std::atomic<bool> m_written{false};
+    std::atomic<bool> m_done{false};
+    Clock::time_point m_lastByte;
+};
+
+int namesOnBoard(TForm1 &form)
+{
+    int names = form.findChild<GroupList *>(QStringLiteral("G"))->count();
+    for (int g = 1; form.board().list(g); ++g)
+        names += form.board().list(g)->count();
+    return names;
+}
+
+double residentMegabytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+void BM_TransferToStation(benchmark::State &state)
+{
+    const int archers = int(state.range(0));
+    const QByteArray bytes = transfer(archers);
+    StationConfig config;
+    config.templatePath = QStringLiteral(KORVANE_BIN_DIR "/Gruppeneinteilung.abs");
+    config.tcpPort = 0;
+    config.udpPort = 0;
+    config.address = QStringLiteral("127.0.0.1");
+    TForm1 form(config);
+    form.resize(1280, 800);
+    form.show();
+    while (!form.server().isLinkConnected())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+
+    double worst = 0;
+    for (auto _ : state) {
+        StandIn manager(form.server().tcpPort(), bytes);
+        const Clock::time_point start = Clock::now();
+        int stored = 0, shown = 0;
+        while (!(manager.finished() && stored == archers && shown == archers)) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+            stored = form.store().rowCount();
+            shown = namesOnBoard(form);
+        }
+        const Clock::time_point end = Clock::now();
+        const double afterLastByte =
+            std::chrono::duration<double>(end - manager.lastByte()).count();
+        worst = std::max(worst, afterLastByte);
+        state.SetIterationTime(afterLastByte);
+        state.counters["total_ms"] = std::chrono::duration<double, std::milli>(end - start).count();
+    }
+    state.counters["worst_after_last_byte_ms"] = worst * 1000;
+    state.counters["rss_MB"] = residentMegabytes();
+    state.SetItemsProcessed(state.iterations() * archers);
+}
+BENCHMARK(BM_TransferToStation)
+    ->Arg(2000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir tmp;
+    qputenv("TMPDIR", tmp.path().toLocal8Bit());
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}

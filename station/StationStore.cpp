@@ -1,0 +1,173 @@
+#include "station/StationStore.h"
+
+#include "manager/store/StoreError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+
+constexpr int WordMax = 65535;
+
+QVariant gruppeValue(std::optional<int> gruppe)
+{
+    if (!gruppe || *gruppe < 0 || *gruppe > WordMax)
+        return QVariant(QMetaType(QMetaType::Int)); // NULL: no group
+    return *gruppe;
+}
+
+} // namespace
+
+StationStore::StationStore() : m_connection(QStringLiteral("station-%1").arg(quintptr(this), 0, 16))
+{
+}
+
+StationStore::~StationStore()
+{
+    close();
+}
+
+QString StationStore::workingCopyPath() const
+{
+    return m_folder ? m_folder->filePath(WorkingCopyName) : QString();
+}
+
+bool StationStore::open(const QString &templatePath)
+{
+    close();
+    if (!QFile::exists(templatePath))
+        return false;
+    // A folder of our own (mode 0700): a fixed name in the shared temporary folder could be
+    // replaced by another user's link between our copy and our open.
+    m_folder = std::make_unique<QTemporaryDir>(
+        QDir::temp().filePath(QStringLiteral("Gruppeneinteilung-XXXXXX")));
+    const QString path = workingCopyPath();
+    if (!m_folder->isValid() || !QFile::copy(templatePath, path)) {
+        m_folder.reset();
+        return false;
+    }
+    // An installed template may be read-only; its copy is written to.
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
+        db.setDatabaseName(path);
+        m_open = db.open();
+    }
+    if (m_open) {
+        QSqlQuery probe(QSqlDatabase::database(m_connection, false));
+        m_open = probe.exec(QStringLiteral("SELECT \"ID\", \"Name\", \"Gruppe\" FROM \"Schütze\" "
+                                           "LIMIT 0"));
+    }
+    if (!m_open)
+        close();
+    m_order = Order::ByID;
+    return m_open;
+}
+
+void StationStore::close()
+{
+    if (QSqlDatabase::contains(m_connection)) {
+        QSqlDatabase::database(m_connection, false).close();
+        QSqlDatabase::removeDatabase(m_connection);
+    }
+    m_open = false;
+    m_folder.reset(); // removes the working copy and its folder
+}
+
+QSqlQuery StationStore::exec(const QString &sql, const QVariantList &values) const
+{
+    if (!m_open)
+        throw StoreError(QStringLiteral("Die Stationstabelle ist nicht geöffnet."));
+    QSqlQuery query(QSqlDatabase::database(m_connection, false));
+    query.setForwardOnly(true);
+    if (!query.prepare(sql))
+        throw StoreError(QStringLiteral("Die Stationstabelle kann nicht gelesen werden: %1")
+                             .arg(query.lastError().text()));
+    for (const QVariant &value : values)
+        query.addBindValue(value);
+    if (!query.exec())
+        throw StoreError(QStringLiteral("Die Stationstabelle kann nicht geschrieben werden: %1")
+                             .arg(query.lastError().text()));
+    return query;
+}
+
+QList<StationStore::Row> StationStore::rows() const
+{
+    const QString order =
+        m_order == Order::ByID ? QStringLiteral("\"ID\", rowid") : QStringLiteral("rowid");
+    QSqlQuery query = exec(
+        QStringLiteral("SELECT \"ID\", \"Name\", \"Gruppe\" FROM \"Schütze\" ORDER BY ") + order);
+    QList<Row> rows;
+    while (query.next()) {
+        const QVariant gruppe = query.value(2);
+        rows.append({query.value(0).toInt(), query.value(1).toString(),
+                     gruppe.isNull() ? std::nullopt : std::optional<int>(gruppe.toInt())});
+    }
+    return rows;
+}
+
+std::optional<StationStore::Row> StationStore::row(int id) const
+{
+    QSqlQuery query = exec(QStringLiteral("SELECT \"ID\", \"Name\", \"Gruppe\" FROM \"Schütze\" "
+                                          "WHERE \"ID\" = ? ORDER BY rowid LIMIT 1"),
+                           {id});
+    if (!query.next())
+        return std::nullopt;
+    const QVariant gruppe = query.value(2);
+    return Row{query.value(0).toInt(), query.value(1).toString(),
+               gruppe.isNull() ? std::nullopt : std::optional<int>(gruppe.toInt())};
+}
+
+int StationStore::rowCount() const
+{
+    QSqlQuery query = exec(QStringLiteral("SELECT COUNT(*) FROM \"Schütze\""));
+    return query.next() ? query.value(0).toInt() : 0;
+}
+
+void StationStore::storeArcher(int id, const QString &name, std::optional<int> gruppe)
+{
+    const QSqlQuery changed =
+        exec(QStringLiteral("UPDATE \"Schütze\" SET \"Name\" = ?, \"Gruppe\" = ? WHERE \"ID\" = ?"),
+             {name, gruppeValue(gruppe), id});
+    if (changed.numRowsAffected() > 0)
+        return;
+    exec(QStringLiteral("INSERT INTO \"Schütze\" (\"ID\", \"Name\", \"Gruppe\") VALUES (?, ?, ?)"),
+         {id, name, gruppeValue(gruppe)});
+}
+
+void StationStore::deleteArcher(int id)
+{
+    exec(QStringLiteral("DELETE FROM \"Schütze\" WHERE \"ID\" = ?"), {id});
+}
+
+void StationStore::setGruppe(int id, std::optional<int> gruppe)
+{
+    exec(QStringLiteral("UPDATE \"Schütze\" SET \"Gruppe\" = ? WHERE \"ID\" = ?"),
+         {gruppeValue(gruppe), id});
+}
+
+void StationStore::clear()
+{
+    exec(QStringLiteral("DELETE FROM \"Schütze\""));
+}
+
+void StationStore::begin()
+{
+    exec(QStringLiteral("BEGIN IMMEDIATE"));
+}
+
+void StationStore::commit()
+{
+    exec(QStringLiteral("COMMIT"));
+}
+
+void StationStore::rollback()
+{
+    try {
+        exec(QStringLiteral("ROLLBACK"));
+    } catch (const StoreError &) {
+        // The failure that led here is the one to report.
+    }
+}

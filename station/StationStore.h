@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <QTemporaryDir>
+#include <QVariantList>
+#include <memory>
+#include <optional>
+
+class QSqlQuery;
+
+// The station table "Schütze" in the station's working copy: a fresh copy of the empty station
+// template, made in a folder of the temporary location that only this user can enter and removed
+// with everything in it when the store closes. Failures throw StoreError.
+class StationStore {
+public:
+    static inline const QString WorkingCopyName = QStringLiteral("Gruppeneinteilung.tmp");
+
+    struct Row {
+        int id = 0;
+        QString name;
+        std::optional<int> gruppe; // empty: no group
+
+        friend bool operator==(const Row &, const Row &) = default;
+    };
+
+    // Table order: the index ByID at start, the order of storage after the first delete.
+    enum class Order { ByID, Storage };
+
+    StationStore();
+    ~StationStore();
+    StationStore(const StationStore &) = delete;
+    StationStore &operator=(const StationStore &) = delete;
+
+    // Copies the template into a new private folder and opens the copy. False (and nothing left
+    // behind) when the template is missing or the copy cannot be made or opened.
+    bool open(const QString &templatePath);
+    // Closes the database and deletes the working copy with its folder.
+    void close();
+    bool isOpen() const { return m_open; }
+    QString workingCopyPath() const;
+
+    Order order() const { return m_order; }
+    void setOrder(Order order) { m_order = order; }
+
+    // Every row, in table order.
+    QList<Row> rows() const;
+    std::optional<Row> row(int id) const;
+    int rowCount() const;
+
+    // Adds the archer `id` or changes his row. A group that the column cannot hold (outside
+    // 0 to 65535) is stored as no group, so the archer is kept and shows without a group.
+    void storeArcher(int id, const QString &name, std::optional<int> gruppe);
+    // Deletes the row of `id`, if there is one.
+    void deleteArcher(int id);
+    void setGruppe(int id, std::optional<int> gruppe);
+    void clear();
+
+    // Runs `work` in one transaction: all of it is stored, or none of it.
+    template <typename F> void transaction(F &&work)
+    {
+        begin();
+        try {
+            work();
+        } catch (...) {
+            rollback();
+            throw;
+        }
+        commit();
+    }
+
+private:
+    QSqlQuery exec(const QString &sql, const QVariantList &values = {}) const;
+    void begin();
+    void commit();
+    void rollback();
+
+    std::unique_ptr<QTemporaryDir> m_folder;
+    QString m_connection;
+    bool m_open = false;
+    Order m_order = Order::ByID;
+};

@@ -1,0 +1,204 @@
+#include "tests/station/StationTestSupport.h"
+
+#include "station/GroupBoard.h"
+#include "station/GroupList.h"
+#include "station/Shape.h"
+#include "station/StationStore.h"
+#include "station/TForm1.h"
+#include "tests/support/TestSupport.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QProcess>
+#include <QTest>
+
+#include <fcntl.h>
+#include <sched.h>
+#include <unistd.h>
+
+namespace StationTest {
+
+ManagerStandIn::ManagerStandIn(QObject *parent) : QObject(parent)
+{
+    connect(&m_socket, &QTcpSocket::readyRead, this,
+            [this] { m_received += m_stream.feed(m_socket.readAll()); });
+}
+
+bool ManagerStandIn::connectTo(const QHostAddress &address, quint16 port)
+{
+    m_socket.connectToHost(address, port);
+    return m_socket.waitForConnected(5000);
+}
+
+bool ManagerStandIn::isConnected() const
+{
+    return m_socket.state() == QAbstractSocket::ConnectedState;
+}
+
+void ManagerStandIn::send(const StationRecord &record)
+{
+    sendBytes(record.encode());
+}
+
+void ManagerStandIn::sendBytes(const QByteArray &bytes)
+{
+    m_socket.write(bytes);
+    m_socket.flush();
+}
+
+void ManagerStandIn::sendTransfer(const QString &tournament, int groups,
+                                  const QList<Archer> &archers)
+{
+    QByteArray stream = StationRecord::header(tournament, groups).encode();
+    for (const Archer &a : archers)
+        stream += StationRecord::archer(a.id, a.name, a.gruppe).encode();
+    sendBytes(stream);
+}
+
+void ManagerStandIn::close()
+{
+    m_socket.disconnectFromHost();
+    if (m_socket.state() != QAbstractSocket::UnconnectedState)
+        m_socket.waitForDisconnected(2000);
+}
+
+StationConfig testConfig()
+{
+    StationConfig config;
+    config.templatePath = QDir(TestSupport::binFolder()).filePath("Gruppeneinteilung.abs");
+    config.tcpPort = 0;
+    config.udpPort = 0;
+    config.address = QStringLiteral("127.0.0.1");
+    return config;
+}
+
+QStringList tableRows(TForm1 &form)
+{
+    QStringList out;
+    for (const StationStore::Row &r : form.store().rows())
+        out << QStringLiteral("%1:%2:%3")
+                   .arg(r.id)
+                   .arg(r.name)
+                   .arg(r.gruppe ? QString::number(*r.gruppe) : QString());
+    return out;
+}
+
+QString entries(const QListWidget *list)
+{
+    QStringList names;
+    for (int i = 0; i < list->count(); ++i)
+        names << list->item(i)->text();
+    return names.join(QStringLiteral(", "));
+}
+
+QStringList boardText(TForm1 &form)
+{
+    QStringList out;
+    for (int g = 1; form.board().list(g); ++g)
+        out << QStringLiteral("G%1 %2: %3")
+                   .arg(g)
+                   .arg(form.board().strip(g)->text(), entries(form.board().list(g)));
+    out << QStringLiteral("G: ") + entries(form.findChild<QListWidget *>(QStringLiteral("G")));
+    out << form.findChild<QLabel *>(QStringLiteral("Panel2"))->text();
+    return out;
+}
+
+QColor lightColour(TForm1 &form)
+{
+    return form.findChild<Shape *>(QStringLiteral("Shape1"))->brushColor();
+}
+
+QString statusText(TForm1 &form)
+{
+    return form.findChild<QLabel *>(QStringLiteral("StatusPanel0"))->text();
+}
+
+bool frameVisible(TForm1 &form)
+{
+    return !form.findChild<Shape *>(QStringLiteral("Shape2"))->isHidden();
+}
+
+void dropEntryAt(TForm1 &form, const QString &from, const QString &to, int row)
+{
+    auto *source = form.findChild<GroupList *>(from);
+    auto *target = form.findChild<GroupList *>(to);
+    QVERIFY(source && target);
+    QVERIFY(row < source->count());
+    source->setCurrentRow(row);
+    QVERIFY(form.board().DrgOver(target, source));
+    form.board().DrgDrop(target, source);
+}
+
+void dropEntry(TForm1 &form, const QString &from, const QString &to, const QString &name)
+{
+    auto *source = form.findChild<GroupList *>(from);
+    QVERIFY(source);
+    const QList<QListWidgetItem *> found = source->findItems(name, Qt::MatchExactly);
+    QVERIFY(!found.isEmpty());
+    dropEntryAt(form, from, to, source->row(found.first()));
+}
+
+namespace Netns {
+
+namespace {
+QString script()
+{
+    return QStringLiteral(KORVANE_NETNS_SCRIPT);
+}
+} // namespace
+
+QString unavailableBecause()
+{
+    if (::geteuid() != 0)
+        return QStringLiteral("network namespaces need root");
+    QProcess check;
+    check.start(script(), {QStringLiteral("check")});
+    if (!check.waitForFinished(10000) || check.exitCode() != 0)
+        return QStringLiteral("network namespaces cannot be made here: ") +
+               QString::fromLocal8Bit(check.readAllStandardOutput()).trimmed();
+    return {};
+}
+
+bool up(const QString &name)
+{
+    QProcess p;
+    p.start(script(), {QStringLiteral("up"), name});
+    return p.waitForFinished(20000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+void down(const QString &name)
+{
+    QProcess p;
+    p.start(script(), {QStringLiteral("down"), name});
+    p.waitForFinished(20000);
+}
+
+Enter::Enter(const QString &namespaceName)
+{
+    m_home = ::open("/proc/thread-self/ns/net", O_RDONLY | O_CLOEXEC);
+    const QByteArray path = QByteArrayLiteral("/run/netns/") + namespaceName.toLocal8Bit();
+    const int target = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    m_ok = m_home >= 0 && target >= 0 && ::setns(target, CLONE_NEWNET) == 0;
+    if (target >= 0)
+        ::close(target);
+}
+
+Enter::~Enter()
+{
+    if (m_home >= 0) {
+        if (m_ok)
+            ::setns(m_home, CLONE_NEWNET);
+        ::close(m_home);
+    }
+}
+
+QStringList execArguments(const QString &namespaceName, const QString &program,
+                          const QStringList &arguments)
+{
+    return QStringList{QStringLiteral("netns"), QStringLiteral("exec"), namespaceName, program} +
+           arguments;
+}
+
+} // namespace Netns
+
+} // namespace StationTest

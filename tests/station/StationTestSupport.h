@@ -1,0 +1,94 @@
+#pragma once
+
+#include "shared/RecordStream.h"
+#include "shared/StationRecord.h"
+#include "station/StationConfig.h"
+
+#include <QColor>
+#include <QHostAddress>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QTcpSocket>
+#include <optional>
+
+class QListWidget;
+class TForm1;
+
+// What the station's tests share: a stand-in for the manager's end of the link, the
+// configuration of a station that serves on free ports, and two test hosts in network namespaces.
+namespace StationTest {
+
+// Speaks the manager's side of the wire: connects, sends records, collects what comes back.
+class ManagerStandIn : public QObject {
+    Q_OBJECT
+public:
+    explicit ManagerStandIn(QObject *parent = nullptr);
+
+    bool connectTo(const QHostAddress &address, quint16 port);
+    bool isConnected() const;
+    void send(const StationRecord &record);
+    void sendBytes(const QByteArray &bytes);
+    // A header record and one archer record per archer, written at once as one stream.
+    struct Archer {
+        int id;
+        QString name;
+        std::optional<int> gruppe;
+    };
+    void sendTransfer(const QString &tournament, int groups, const QList<Archer> &archers);
+    void close();
+
+    QList<StationRecord> received() const { return m_received; }
+    QTcpSocket &socket() { return m_socket; }
+
+private:
+    QTcpSocket m_socket;
+    RecordStream m_stream;
+    QList<StationRecord> m_received;
+};
+
+// A station on free ports of this computer, answering with 127.0.0.1, with the built template.
+StationConfig testConfig();
+
+// The station table as "ID:Name:Gruppe" in table order.
+QStringList tableRows(TForm1 &form);
+// The entries of a list, joined by ", ".
+QString entries(const QListWidget *list);
+// Every box as "G3 Gruppe 3 (2): A, B", then "G: " with the no-group list, then Panel2's text.
+QStringList boardText(TForm1 &form);
+QColor lightColour(TForm1 &form);
+QString statusText(TForm1 &form);
+bool frameVisible(TForm1 &form);
+// Drops entry `row` of list `from` on list `to`, as a drag with the mouse ends.
+void dropEntryAt(TForm1 &form, const QString &from, const QString &to, int row);
+// The same for the first entry named `name`.
+void dropEntry(TForm1 &form, const QString &from, const QString &to, const QString &name);
+
+// Network namespaces: NAME-a (10.77.0.1) and NAME-b (10.77.0.2), joined by a veth pair.
+namespace Netns {
+// Empty when namespaces can be made here, else why not.
+QString unavailableBecause();
+bool up(const QString &name);
+void down(const QString &name);
+
+// Moves the calling thread into a namespace until destroyed. Sockets made meanwhile belong to
+// that namespace for good.
+class Enter {
+public:
+    explicit Enter(const QString &namespaceName);
+    ~Enter();
+    Enter(const Enter &) = delete;
+    Enter &operator=(const Enter &) = delete;
+    bool ok() const { return m_ok; }
+
+private:
+    int m_home = -1;
+    bool m_ok = false;
+};
+
+// Runs a program inside a namespace (`ip netns exec`).
+QStringList execArguments(const QString &namespaceName, const QString &program,
+                          const QStringList &arguments = {});
+} // namespace Netns
+
+} // namespace StationTest

@@ -1,0 +1,502 @@
+// The station's server through real sockets: discovery, every receiving rule with the table and
+// board after it, the relay of group records and the manager count, on 127.0.0.1 and, as root,
+// with managers on another host (network namespaces).
+#include "shared/Discovery.h"
+#include "station/GroupBoard.h"
+#include "station/GroupList.h"
+#include "station/Shape.h"
+#include "station/StationServer.h"
+#include "station/StationStore.h"
+#include "station/TForm1.h"
+#include "tests/station/StationTestSupport.h"
+
+#include <QLabel>
+#include <QNetworkDatagram>
+#include <QUdpSocket>
+#include <QtTest>
+
+#include <sys/socket.h>
+
+using namespace StationTest;
+using Records = QList<StationRecord>;
+Q_DECLARE_METATYPE(Records)
+Q_DECLARE_METATYPE(StationRecord)
+
+namespace {
+
+const QHostAddress Loopback(QHostAddress::LocalHost);
+
+StationRecord archer(int id, const QString &name, int gruppe)
+{
+    return StationRecord::archer(id, name, gruppe == 0 ? std::nullopt : std::optional(gruppe));
+}
+
+} // namespace
+
+class TestStationServer : public QObject {
+    Q_OBJECT
+private:
+    QTemporaryDir m_tmp;
+
+    // A shown station whose loopback link is up.
+    std::unique_ptr<TForm1> station(const StationConfig &config = testConfig())
+    {
+        auto form = std::make_unique<TForm1>(config);
+        form->show();
+        if (!QTest::qWaitFor([&] { return form->server().isLinkConnected(); }, 5000))
+            return nullptr;
+        return form;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_tmp.isValid());
+        qputenv("TMPDIR", m_tmp.path().toLocal8Bit());
+    }
+
+    void startsWaiting()
+    {
+        auto form = station();
+        QVERIFY(form);
+        QVERIFY(form->server().isListening());
+        QVERIFY(form->server().isUdpBound());
+        QCOMPARE(form->windowTitle(), QStringLiteral("Gruppeneinteilung"));
+        QCOMPARE(statusText(*form), QStringLiteral("Keine Verbindung zum Server"));
+        QCOMPARE(lightColour(*form), QColor(0xFF, 0, 0));
+        QVERIFY(frameVisible(*form));
+        // The loopback link is no manager.
+        QCOMPARE(form->server().managerCount(), quint16(0));
+    }
+
+    void discovery_data()
+    {
+        QTest::addColumn<QByteArray>("request");
+        QTest::newRow("manager's request") << Discovery::requestPayload();
+        QTest::newRow("any other datagram") << QByteArray("hallo");
+        QTest::newRow("empty datagram") << QByteArray();
+    }
+    void discovery()
+    {
+        QFETCH(QByteArray, request);
+        auto form = station();
+        QVERIFY(form);
+        QUdpSocket asker;
+        QVERIFY(asker.bind(Loopback, 0));
+        asker.writeDatagram(request, Loopback, form->server().udpPort());
+        QTRY_VERIFY(asker.hasPendingDatagrams());
+        const QNetworkDatagram reply = asker.receiveDatagram();
+        QCOMPARE(reply.data(), QByteArray("127.0.0.1"));
+        QCOMPARE(reply.senderPort(), int(form->server().udpPort()));
+    }
+
+    void receivingRules_data()
+    {
+        QTest::addColumn<Records>("records");
+        QTest::addColumn<QStringList>("table");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QColor>("colour");
+        const QColor green(0x00, 0x80, 0x00), yellow(0xFF, 0xFF, 0x00);
+        const StationRecord herbst = StationRecord::header("Herbst", 3);
+        const Records three = {herbst, archer(7, "Zander", 1), archer(3, "Adler", 0),
+                               archer(5, "Meise (1)", 3)};
+
+        QTest::newRow("header") << Records{herbst} << QStringList{}
+                                << QStringList{"G1 Gruppe 1: ", "G2 Gruppe 2: ", "G3 Gruppe 3: ",
+                                               "G: ", "Ohne Gruppe (0 von 0)"}
+                                << "Gruppeneinteilung [Herbst]" << green;
+        QTest::newRow("header Value above 65535")
+            << Records{StationRecord::header("Groß", 65536 + 2)} << QStringList{}
+            << QStringList{"G1 Gruppe 1: ", "G2 Gruppe 2: ", "G: ", "Ohne Gruppe (0 von 0)"}
+            << "Gruppeneinteilung [Groß]" << green;
+        QTest::newRow("archers") << three << QStringList{"3:Adler:", "5:Meise (1):3", "7:Zander:1"}
+                                 << QStringList{"G1 Gruppe 1 (1): Zander",
+                                                "G2 Gruppe 2: ", "G3 Gruppe 3 (1): Meise (1)",
+                                                "G: Adler", "Ohne Gruppe (1 von 3)"}
+                                 << "Gruppeneinteilung [Herbst]" << green;
+        QTest::newRow("archer changed in place")
+            << (three + Records{archer(7, "Zander", 2)})
+            << QStringList{"3:Adler:", "5:Meise (1):3", "7:Zander:2"}
+            << QStringList{"G1 Gruppe 1: ", "G2 Gruppe 2 (1): Zander", "G3 Gruppe 3 (1): Meise (1)",
+                           "G: Adler", "Ohne Gruppe (1 von 3)"}
+            << "Gruppeneinteilung [Herbst]" << green;
+        QTest::newRow("group above the group count is in no list")
+            << Records{herbst, archer(9, "Weit", 4)} << QStringList{"9:Weit:4"}
+            << QStringList{"G1 Gruppe 1: ", "G2 Gruppe 2: ", "G3 Gruppe 3: ", "G: ",
+                           "Ohne Gruppe (0 von 1)"}
+            << "Gruppeneinteilung [Herbst]" << green;
+        QTest::newRow("Id above 32000")
+            << (three + Records{archer(32001, "Fremd", 1)})
+            << QStringList{"3:Adler:", "5:Meise (1):3", "7:Zander:1"}
+            << QStringList{"G1 Gruppe 1 (1): Zander", "G2 Gruppe 2: ", "G3 Gruppe 3 (1): Meise (1)",
+                           "G: Adler", "Ohne Gruppe (1 von 3)"}
+            << "Gruppeneinteilung [Herbst]" << yellow;
+        QTest::newRow("Id 32000 is stored")
+            << Records{herbst, archer(32000, "Letzter", 2)} << QStringList{"32000:Letzter:2"}
+            << QStringList{"G1 Gruppe 1: ", "G2 Gruppe 2 (1): Letzter",
+                           "G3 Gruppe 3: ", "G: ", "Ohne Gruppe (0 von 1)"}
+            << "Gruppeneinteilung [Herbst]" << green;
+        QTest::newRow("delete, then storage order")
+            << (three + Records{StationRecord::deleteRecord(3), archer(1, "Ahorn", 1)})
+            << QStringList{"7:Zander:1", "5:Meise (1):3", "1:Ahorn:1"}
+            << QStringList{"G1 Gruppe 1 (2): Zander, Ahorn",
+                           "G2 Gruppe 2: ", "G3 Gruppe 3 (1): Meise (1)",
+                           "G: ", "Ohne Gruppe (0 von 3)"}
+            << "Gruppeneinteilung [Herbst]" << green;
+        QTest::newRow("delete of an unknown ID")
+            << (three + Records{StationRecord::deleteRecord(99)})
+            << QStringList{"7:Zander:1", "3:Adler:", "5:Meise (1):3"}
+            << QStringList{"G1 Gruppe 1 (1): Zander", "G2 Gruppe 2: ", "G3 Gruppe 3 (1): Meise (1)",
+                           "G: Adler", "Ohne Gruppe (1 von 3)"}
+            << "Gruppeneinteilung [Herbst]" << green;
+        QTest::newRow("Delete with another command deletes nothing")
+            << (three + Records{{"Gruppe", 3, "Delete", -1}})
+            << QStringList{"3:Adler:", "5:Meise (1):3", "7:Zander:1"}
+            << QStringList{"G1 Gruppe 1 (1): Zander", "G2 Gruppe 2: ", "G3 Gruppe 3 (1): Meise (1)",
+                           "G: Adler", "Ohne Gruppe (1 von 3)"}
+            << "Gruppeneinteilung [Herbst]" << green;
+        QTest::newRow("an archer named Delete")
+            << Records{herbst, archer(4, "Delete", 2)} << QStringList{"4:Delete:2"}
+            << QStringList{"G1 Gruppe 1: ", "G2 Gruppe 2 (1): Delete",
+                           "G3 Gruppe 3: ", "G: ", "Ohne Gruppe (0 von 1)"}
+            << "Gruppeneinteilung [Herbst]" << green;
+        QTest::newRow("reset") << (three + Records{StationRecord::reset("Frühjahr")})
+                               << QStringList{} << QStringList{"G: ", "Ohne Gruppe (0 von 0)"}
+                               << "Gruppeneinteilung [Frühjahr]" << green;
+        const QString fifty = QString(46, u'x') + "Ende";
+        QTest::newRow("name cut to 50")
+            << Records{herbst, StationRecord::archerForTransfer(2, fifty, 1, 1)}
+            << QStringList{"2:" + fifty + ":1"}
+            << QStringList{"G1 Gruppe 1 (1): " + fifty,
+                           "G2 Gruppe 2: ", "G3 Gruppe 3: ", "G: ", "Ohne Gruppe (0 von 1)"}
+            << "Gruppeneinteilung [Herbst]" << green;
+        QTest::newRow("group of six and seven")
+            << (Records{herbst} +
+                [] {
+                    Records r;
+                    for (int i = 1; i <= 13; ++i)
+                        r << archer(i, QStringLiteral("S%1").arg(i, 2, 10, QChar('0')),
+                                    i <= 6 ? 1 : 2);
+                    return r;
+                }())
+            <<
+            [] {
+                QStringList t;
+                for (int i = 1; i <= 13; ++i)
+                    t << QStringLiteral("%1:S%2:%3")
+                             .arg(i)
+                             .arg(i, 2, 10, QChar('0'))
+                             .arg(i <= 6 ? 1 : 2);
+                return t;
+            }()
+            << QStringList{"G1 Gruppe 1 (6): S01, S02, S03, S04, S05, S06",
+                           "G2 Gruppe 2 (7): S07, S08, S09, S10, S11, S12, S13",
+                           "G3 Gruppe 3: ", "G: ", "Ohne Gruppe (0 von 13)"}
+            << "Gruppeneinteilung [Herbst]" << green;
+    }
+    void receivingRules()
+    {
+        QFETCH(Records, records);
+        QFETCH(QStringList, table);
+        QFETCH(QStringList, shown);
+        QFETCH(QString, title);
+        QFETCH(QColor, colour);
+        auto form = station();
+        QVERIFY(form);
+        ManagerStandIn manager;
+        QVERIFY(manager.connectTo(Loopback, form->server().tcpPort()));
+        QTRY_COMPARE(form->server().managerCount(), quint16(1));
+        // Record by record, each in its own write, as a registration desk sends them.
+        for (const StationRecord &record : records) {
+            manager.send(record);
+            QTest::qWait(5);
+        }
+        QTRY_COMPARE(form->windowTitle(), title);
+        QTRY_COMPARE(StationTest::tableRows(*form), table);
+        QTRY_COMPARE(boardText(*form), shown);
+        QTRY_COMPARE(lightColour(*form), colour);
+        QCOMPARE(form->errorsShown(), QStringList());
+    }
+
+    void stripColours()
+    {
+        auto form = station();
+        QVERIFY(form);
+        ManagerStandIn manager;
+        QVERIFY(manager.connectTo(Loopback, form->server().tcpPort()));
+        QList<ManagerStandIn::Archer> archers;
+        for (int i = 1; i <= 14; ++i)
+            archers << ManagerStandIn::Archer{i, QStringLiteral("S%1").arg(i),
+                                              i <= 1   ? 1
+                                              : i <= 7 ? 2
+                                                       : 3};
+        manager.sendTransfer("Farben", 4, archers);
+        QTRY_COMPARE(form->store().rowCount(), 14);
+        QTRY_COMPARE(form->board().strip(3)->text(), QStringLiteral("Gruppe 3 (7)"));
+        auto fill = [&](int g) {
+            return form->board().strip(g)->palette().color(QPalette::Window);
+        };
+        QCOMPARE(fill(1), QColor(0x00, 0xFF, 0x00));
+        QCOMPARE(fill(2), QColor(0xFF, 0xFF, 0x00));
+        QCOMPARE(fill(3), QColor(0xFF, 0x00, 0x00));
+        QCOMPARE(fill(4), QColor(0xA6, 0xCA, 0xF0));
+    }
+
+    void recordInPieces()
+    {
+        auto form = station();
+        QVERIFY(form);
+        ManagerStandIn manager;
+        QVERIFY(manager.connectTo(Loopback, form->server().tcpPort()));
+        const QByteArray stream = StationRecord::header("Stücke", 2).encode() +
+                                  archer(1, "Einzeln", 2).encode() +
+                                  archer(2, "Zweiter", 1).encode();
+        // The header one byte at a time, then the rest split across the record boundary.
+        for (int i = 0; i < 520; ++i)
+            manager.sendBytes(stream.mid(i, 1));
+        QTRY_COMPARE(form->windowTitle(), QStringLiteral("Gruppeneinteilung [Stücke]"));
+        manager.sendBytes(stream.mid(520, 700));
+        QTRY_COMPARE(StationTest::tableRows(*form), QStringList{"1:Einzeln:2"});
+        QTest::qWait(50);
+        // Half a record is not acted on.
+        QCOMPARE(form->store().rowCount(), 1);
+        manager.sendBytes(stream.mid(1220));
+        QTRY_COMPARE(StationTest::tableRows(*form), (QStringList{"1:Einzeln:2", "2:Zweiter:1"}));
+    }
+
+    void dropIsRelayedToManagerOnThisComputer()
+    {
+        auto form = station();
+        QVERIFY(form);
+        // A manager on 127.0.0.1 beside the loopback link is a manager like any other.
+        ManagerStandIn manager;
+        QVERIFY(manager.connectTo(Loopback, form->server().tcpPort()));
+        QTRY_COMPARE(form->server().managerCount(), quint16(1));
+        QCOMPARE(statusText(*form), QStringLiteral("Verbunden mit 127.0.0.1"));
+        QVERIFY(!frameVisible(*form));
+        manager.sendTransfer("Herbst", 5, {{1, "Adler", 2}, {2, "Bär", 2}});
+        QTRY_COMPARE(form->store().rowCount(), 2);
+
+        dropEntry(*form, "G2", "G5", "Bär");
+        // Stored at once, sent over the loopback link, relayed to the manager exactly once.
+        QCOMPARE(StationTest::tableRows(*form), (QStringList{"1:Adler:2", "2:Bär:5"}));
+        QTRY_COMPARE(manager.received().size(), 1);
+        QCOMPARE(manager.received().first(), StationRecord::group(2, "Bär", 5));
+        QTest::qWait(100);
+        QCOMPARE(manager.received().size(), 1);
+        // The relay stores nothing and the loopback link gets nothing back.
+        QCOMPARE(StationTest::tableRows(*form), (QStringList{"1:Adler:2", "2:Bär:5"}));
+        QCOMPARE(form->server().client()->bytesAvailable(), 0);
+
+        dropEntry(*form, "G2", "G", "Adler");
+        QTRY_COMPARE(manager.received().size(), 2);
+        QCOMPARE(manager.received().last(), StationRecord::group(1, "Adler", std::nullopt));
+        QCOMPARE(manager.received().last().value, 0);
+        QCOMPARE(StationTest::tableRows(*form), (QStringList{"1:Adler:", "2:Bär:5"}));
+    }
+
+    void groupRecordFromAManagerIsRelayedNotStored()
+    {
+        auto form = station();
+        QVERIFY(form);
+        ManagerStandIn first, second;
+        QVERIFY(first.connectTo(Loopback, form->server().tcpPort()));
+        QVERIFY(second.connectTo(Loopback, form->server().tcpPort()));
+        QTRY_COMPARE(form->server().managerCount(), quint16(2));
+        first.sendTransfer("Herbst", 2, {{1, "Adler", 1}});
+        QTRY_COMPARE(form->store().rowCount(), 1);
+        first.send(StationRecord::group(1, "Adler", 2));
+        QTRY_COMPARE(second.received().size(), 1);
+        QTRY_COMPARE(first.received().size(), 1);
+        QCOMPARE(StationTest::tableRows(*form), QStringList{"1:Adler:1"});
+    }
+
+    void twoManagersOneLeaves()
+    {
+        auto form = station();
+        QVERIFY(form);
+        ManagerStandIn first, second;
+        QVERIFY(first.connectTo(Loopback, form->server().tcpPort()));
+        first.sendTransfer("Erster", 2, {{1, "Adler", 1}});
+        QTRY_COMPARE(form->windowTitle(), QStringLiteral("Gruppeneinteilung [Erster]"));
+        QVERIFY(second.connectTo(Loopback, form->server().tcpPort()));
+        QTRY_COMPARE(form->server().managerCount(), quint16(2));
+        // The second manager's arrival removes the boxes until its header record.
+        QCOMPARE(form->board().list(1), nullptr);
+        second.sendTransfer("Zweiter", 3, {{4, "Dachs", 3}});
+        QTRY_COMPARE(StationTest::tableRows(*form), QStringList{"4:Dachs:3"});
+        QVERIFY(form->board().list(3));
+
+        first.close();
+        QTRY_COMPARE(form->server().managerCount(), quint16(1));
+        // Back to waiting although the second manager is still connected.
+        QTRY_VERIFY(frameVisible(*form));
+        QCOMPARE(statusText(*form), QStringLiteral("Keine Verbindung zum Server"));
+        QCOMPARE(lightColour(*form), QColor(0xFF, 0, 0));
+        QCOMPARE(form->windowTitle(), QStringLiteral("Gruppeneinteilung"));
+        QCOMPARE(form->board().list(1), nullptr);
+        // Its archers are still stored, but no boxes show until its next header record.
+        second.send(archer(5, "Elster", 1));
+        QTRY_COMPARE(StationTest::tableRows(*form), (QStringList{"4:Dachs:3", "5:Elster:1"}));
+        QCOMPARE(form->board().list(1), nullptr);
+        QCOMPARE(boardText(*form), (QStringList{"G: ", ""}));
+        second.send(StationRecord::header("Zweiter", 3));
+        QTRY_VERIFY(form->board().list(3));
+        // A group record still reaches the remaining manager.
+        second.sendTransfer("Zweiter", 3, {{4, "Dachs", 3}});
+        QTRY_COMPARE(form->store().rowCount(), 1);
+        dropEntry(*form, "G3", "G1", "Dachs");
+        QTRY_COMPARE(second.received().size(), 1);
+    }
+
+    void managerCountedOffOnce_data()
+    {
+        QTest::addColumn<bool>("reset");
+        QTest::newRow("closed") << false;
+        QTest::newRow("reset by the peer") << true;
+    }
+    void managerCountedOffOnce()
+    {
+        QFETCH(bool, reset);
+        auto form = station();
+        QVERIFY(form);
+        ManagerStandIn manager;
+        QVERIFY(manager.connectTo(Loopback, form->server().tcpPort()));
+        manager.sendTransfer("Herbst", 2, {{1, "Adler", 1}});
+        QTRY_COMPARE(form->store().rowCount(), 1);
+        QCOMPARE(form->server().managerCount(), quint16(1));
+        if (reset) {
+            // A reset connection reports an error and then its end.
+            const linger hard{1, 0};
+            ::setsockopt(int(manager.socket().socketDescriptor()), SOL_SOCKET, SO_LINGER, &hard,
+                         sizeof hard);
+            manager.socket().abort();
+        } else {
+            manager.close();
+        }
+        QTRY_VERIFY(frameVisible(*form));
+        QTest::qWait(100);
+        QCOMPARE(form->server().managerCount(), quint16(0));
+        QCOMPARE(form->windowTitle(), QStringLiteral("Gruppeneinteilung"));
+        QCOMPARE(form->board().list(1), nullptr);
+        QCOMPARE(StationTest::tableRows(*form), QStringList{"1:Adler:1"});
+        QVERIFY(form->server().isUdpBound());
+        QVERIFY(form->server().isListening());
+    }
+
+    void neuStarten()
+    {
+        auto form = station();
+        QVERIFY(form);
+        const quint16 port = form->server().tcpPort();
+        ManagerStandIn manager;
+        QVERIFY(manager.connectTo(Loopback, port));
+        manager.sendTransfer("Herbst", 2, {{1, "Adler", 1}});
+        QTRY_COMPARE(form->store().rowCount(), 1);
+
+        form->Neustarten1Click();
+        // Every connection is dropped: the manager sees its end, the station waits.
+        QTRY_VERIFY(!manager.isConnected());
+        QCOMPARE(form->server().managerCount(), quint16(0));
+        QVERIFY(frameVisible(*form));
+        QCOMPARE(form->windowTitle(), QStringLiteral("Gruppeneinteilung"));
+        // Opened again on the same ports, with the loopback link.
+        QTRY_VERIFY(form->server().isLinkConnected());
+        QCOMPARE(form->server().tcpPort(), port);
+        QVERIFY(form->server().isListening());
+        QVERIFY(form->server().isUdpBound());
+        QCOMPARE(form->server().managerCount(), quint16(0));
+
+        ManagerStandIn again;
+        QVERIFY(again.connectTo(Loopback, port));
+        again.sendTransfer("Herbst", 2, {{1, "Adler", 1}, {2, "Bär", 2}});
+        QTRY_COMPARE(form->store().rowCount(), 2);
+        dropEntry(*form, "G1", "G2", "Adler");
+        QTRY_COMPARE(again.received().size(), 1);
+    }
+
+    void loopbackLinkReconnects()
+    {
+        auto form = station();
+        QVERIFY(form);
+        // The server ends the link's connection: the link comes back at once by itself.
+        const quint16 before = form->server().client()->localPort();
+        QTcpSocket *serverSide = nullptr;
+        for (QTcpSocket *s : form->server().findChildren<QTcpSocket *>()) {
+            if (s != form->server().client() && s->peerPort() == before)
+                serverSide = s;
+        }
+        QVERIFY(serverSide);
+        serverSide->disconnectFromHost();
+        QTRY_VERIFY(form->server().client()->localPort() != before);
+        QTRY_VERIFY(form->server().isLinkConnected());
+        QCOMPARE(form->server().managerCount(), quint16(0));
+    }
+
+    void managersOnOtherHosts()
+    {
+        const QString why = Netns::unavailableBecause();
+        if (!why.isEmpty())
+            QSKIP(qPrintable(QStringLiteral("skipped: ") + why));
+        const QString pair =
+            QStringLiteral("stsrv%1").arg(QCoreApplication::applicationPid() % 1000);
+        QVERIFY(Netns::up(pair));
+        auto cleanup = qScopeGuard([&] { Netns::down(pair); });
+        {
+            // The station on host a (10.77.0.1), on the real ports as a manager expects them.
+            Netns::Enter hostA(pair + "-a");
+            QVERIFY(hostA.ok());
+            StationConfig config = testConfig();
+            config.address = QStringLiteral("10.77.0.1");
+            config.tcpPort = Wire::StationPort;
+            config.udpPort = Wire::DiscoveryPort;
+            auto form = station(config);
+            QVERIFY(form);
+
+            // Two managers on host b and one on the station's own computer.
+            ManagerStandIn far1, far2, near;
+            QUdpSocket asker;
+            {
+                Netns::Enter hostB(pair + "-b");
+                QVERIFY(hostB.ok());
+                QVERIFY(asker.bind(QHostAddress::AnyIPv4, 0));
+                QVERIFY(far1.connectTo(QHostAddress("10.77.0.1"), Wire::StationPort));
+                QVERIFY(far2.connectTo(QHostAddress("10.77.0.1"), Wire::StationPort));
+            }
+            // The discovery broadcast from host b is answered with the station address.
+            asker.writeDatagram(Discovery::requestPayload(), QHostAddress::Broadcast,
+                                Wire::DiscoveryPort);
+            QTRY_VERIFY(asker.hasPendingDatagrams());
+            QCOMPARE(asker.receiveDatagram().data(), QByteArray("10.77.0.1"));
+
+            QTRY_COMPARE(form->server().managerCount(), quint16(2));
+            QCOMPARE(statusText(*form), QStringLiteral("Verbunden mit 10.77.0.2"));
+            QVERIFY(near.connectTo(Loopback, Wire::StationPort));
+            QTRY_COMPARE(form->server().managerCount(), quint16(3));
+            QCOMPARE(statusText(*form), QStringLiteral("Verbunden mit 127.0.0.1"));
+
+            far1.sendTransfer("Weit", 4, {{1, "Adler", 1}, {2, "Bär", 2}});
+            QTRY_COMPARE(form->store().rowCount(), 2);
+            dropEntry(*form, "G1", "G4", "Adler");
+            for (ManagerStandIn *m : {&far1, &far2, &near}) {
+                QTRY_COMPARE(m->received().size(), 1);
+                QCOMPARE(m->received().first(), StationRecord::group(1, "Adler", 4));
+            }
+
+            far2.close();
+            QTRY_COMPARE(form->server().managerCount(), quint16(2));
+            far1.sendTransfer("Weit", 4, {{1, "Adler", 4}, {2, "Bär", 2}});
+            QTRY_VERIFY(form->board().list(4));
+            QTRY_COMPARE(form->store().rowCount(), 2);
+            dropEntry(*form, "G2", "G3", "Bär");
+            QTRY_COMPARE(far1.received().size(), 2);
+            QTRY_COMPARE(near.received().size(), 2);
+            QCOMPARE(far2.received().size(), 1);
+            form.reset();
+        }
+    }
+};
+
+QTEST_MAIN(TestStationServer)
+#include "tst_stationserver.moc"
