@@ -480,8 +480,11 @@ void TMainForm::DisableTurnier()
 
 void TMainForm::setArcherButtonsEnabled(bool enabled)
 {
-    for (QPushButton *b : {m_gruppen, m_ergebnis, m_auswertung})
+    for (QPushButton *b : {m_ergebnis, m_auswertung})
         b->setEnabled(enabled);
+    // The group board stays shut while the list goes out to the station; the link opens it
+    // again when the transfer ends.
+    m_gruppen->setEnabled(enabled && !m_link->isTransferring());
 }
 
 void TMainForm::setNetworkMenuEnabled(bool enabled)

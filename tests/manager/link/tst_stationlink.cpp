@@ -193,6 +193,7 @@ private slots:
     void groupRecord_data();
     void groupRecord();
     void groupRecordDuringTransfer();
+    void groupBoardStaysShutDuringTransfer();
     void changeDuringTransferIsNotOverwritten();
     void connectionLostMidTransfer();
     void sendsOnlyWhileConnected();
@@ -491,6 +492,25 @@ void TestStationLink::groupRecordDuringTransfer()
     QCOMPARE(rig.file().archer(last)->gruppe, Opt(9));
     // The archer still to come went out with the group the station gave him.
     QCOMPARE(got.last().value, 9);
+}
+
+void TestStationLink::groupBoardStaysShutDuringTransfer()
+{
+    Rig rig;
+    QVERIFY(rig.listening);
+    rig.open(numberedArchers(300));
+    // A registration saved during the transfer asks for the archer buttons.
+    bool shutWhileTransferring = false;
+    rig.station.onRecord = [&](const StationRecord &, int position) {
+        if (position != 1)
+            return;
+        rig.fx.form->setArcherButtonsEnabled(true);
+        shutWhileTransferring =
+            rig.link().isTransferring() && !rig.enabled("GruppenBTN") && rig.enabled("ErgebnisBTN");
+    };
+    QVERIFY(rig.connectAndTransfer());
+    QVERIFY(shutWhileTransferring);
+    QVERIFY(rig.enabled("GruppenBTN"));
 }
 
 void TestStationLink::changeDuringTransferIsNotOverwritten()
