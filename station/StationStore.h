@@ -1,5 +1,6 @@
 #pragma once
 
+#include "manager/store/Transactional.h"
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
@@ -13,7 +14,7 @@ class QSqlQuery;
 // The station table "Schütze" in the station's working copy: a fresh copy of the empty station
 // template, made in a folder of the temporary location that only this user can enter and removed
 // with everything in it when the store closes. Failures throw StoreError.
-class StationStore {
+class StationStore : public Transactional<StationStore> {
 public:
     static inline const QString WorkingCopyName = QStringLiteral("Gruppeneinteilung.tmp");
 
@@ -57,20 +58,8 @@ public:
     void setGruppe(int id, std::optional<int> gruppe);
     void clear();
 
-    // Runs `work` in one transaction: all of it is stored, or none of it.
-    template <typename F> void transaction(F &&work)
-    {
-        begin();
-        try {
-            work();
-        } catch (...) {
-            rollback();
-            throw;
-        }
-        commit();
-    }
-
 private:
+    friend class Transactional<StationStore>;
     QSqlQuery exec(const QString &sql, const QVariantList &values = {}) const;
     void begin();
     void commit();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "manager/store/Schema.h"
+#include "manager/store/Transactional.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -11,7 +12,7 @@
 
 // One SQLite database file of the program, opened shared. Every statement is prepared with bound
 // values; every write is durable when the call returns. Failures throw StoreError.
-class Database {
+class Database : public Transactional<Database> {
 public:
     explicit Database(Schema::Kind kind);
     ~Database();
@@ -39,20 +40,8 @@ public:
     // the table is empty, as editing an empty single-row table does.
     void writeSingleRow(const QString &table, const QVariantMap &values);
 
-    // Runs `work` inside a transaction: all of it is written, or none of it.
-    template <typename F> void transaction(F &&work)
-    {
-        begin();
-        try {
-            work();
-        } catch (...) {
-            rollback();
-            throw;
-        }
-        commit();
-    }
-
 private:
+    friend class Transactional<Database>;
     void begin();
     void commit();
     void rollback();
