@@ -4,6 +4,7 @@
 // tournament file.
 #include "manager/store/TournamentFile.h"
 #include "tests/station/StationTestSupport.h"
+#include "tests/support/Netns.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDir>

@@ -64,31 +64,4 @@ void dropEntryAt(TForm1 &form, const QString &from, const QString &to, int row);
 // The same for the first entry named `name`.
 void dropEntry(TForm1 &form, const QString &from, const QString &to, const QString &name);
 
-// Network namespaces: NAME-a (10.77.0.1) and NAME-b (10.77.0.2), joined by a veth pair.
-namespace Netns {
-// Empty when namespaces can be made here, else why not.
-QString unavailableBecause();
-bool up(const QString &name);
-void down(const QString &name);
-
-// Moves the calling thread into a namespace until destroyed. Sockets made meanwhile belong to
-// that namespace for good.
-class Enter {
-public:
-    explicit Enter(const QString &namespaceName);
-    ~Enter();
-    Enter(const Enter &) = delete;
-    Enter &operator=(const Enter &) = delete;
-    bool ok() const { return m_ok; }
-
-private:
-    int m_home = -1;
-    bool m_ok = false;
-};
-
-// Runs a program inside a namespace (`ip netns exec`).
-QStringList execArguments(const QString &namespaceName, const QString &program,
-                          const QStringList &arguments = {});
-} // namespace Netns
-
 } // namespace StationTest

@@ -9,6 +9,7 @@
 #include "station/StationStore.h"
 #include "station/TForm1.h"
 #include "tests/station/StationTestSupport.h"
+#include "tests/support/Netns.h"
 
 #include <QLabel>
 #include <QNetworkDatagram>

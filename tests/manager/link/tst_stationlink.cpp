@@ -6,6 +6,7 @@
 #include "manager/main/Led.h"
 #include "tests/manager/link/StationStandIn.h"
 #include "tests/support/MainFormFixture.h"
+#include "tests/support/Netns.h"
 
 #include <QAction>
 #include <QMenu>
@@ -16,9 +17,6 @@
 #include <QStandardPaths>
 #include <QTimer>
 #include <QtTest>
-#include <fcntl.h>
-#include <sched.h>
-#include <unistd.h>
 
 using Light = DiscoveryCounter::Light;
 using Opt = std::optional<int>;
@@ -164,11 +162,6 @@ QColor colourOf(Light light)
         return Led::kGreen;
     }
     return {};
-}
-
-QString sourceFile(const char *relative)
-{
-    return QStringLiteral(KORVANE_SOURCE_DIR "/") + QString::fromLatin1(relative);
 }
 
 } // namespace
@@ -660,52 +653,6 @@ void TestStationLink::closingEndsConnection()
 // ---- a real broadcast between two test hosts --------------------------------------------------
 
 namespace {
-// Runs a command, returns its exit code and output.
-int run(const QString &program, const QStringList &args, QString *output = nullptr)
-{
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(program, args);
-    if (!p.waitForFinished(30000))
-        return -1;
-    if (output)
-        *output = QString::fromLocal8Bit(p.readAll()).trimmed();
-    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-}
-
-// Two namespaces joined by a veth pair, removed again at the end.
-struct NamespacePair {
-    QString name;
-    bool up = false;
-    explicit NamespacePair(const QString &n) : name(n)
-    {
-        up = run(sourceFile("scripts/netns-pair.sh"), {QStringLiteral("up"), name}) == 0;
-    }
-    ~NamespacePair() { run(sourceFile("scripts/netns-pair.sh"), {QStringLiteral("down"), name}); }
-};
-
-// This thread's sockets live in another network namespace until the end of the scope.
-struct EnterNamespace {
-    int home = -1;
-    bool entered = false;
-    explicit EnterNamespace(const QString &netns)
-    {
-        home = ::open("/proc/thread-self/ns/net", O_RDONLY | O_CLOEXEC);
-        const QByteArray path = "/var/run/netns/" + netns.toLocal8Bit();
-        const int target = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-        entered = home >= 0 && target >= 0 && ::setns(target, CLONE_NEWNET) == 0;
-        if (target >= 0)
-            ::close(target);
-    }
-    ~EnterNamespace()
-    {
-        if (entered && ::setns(home, CLONE_NEWNET) != 0)
-            qFatal("cannot return to the test's own network namespace");
-        if (home >= 0)
-            ::close(home);
-    }
-};
-
 struct Environment {
     const char *name;
     QByteArray old;
@@ -719,13 +666,13 @@ struct Environment {
 
 void TestStationLink::broadcastFindsStationOnAnotherHost()
 {
-    QString why;
-    if (run(sourceFile("scripts/netns-pair.sh"), {QStringLiteral("check")}, &why) != 0)
-        QSKIP(qPrintable(QStringLiteral("needs network namespaces (root, iproute2): ") + why));
+    const QString why = Netns::unavailableBecause();
+    if (!why.isEmpty())
+        QSKIP(qPrintable(why));
 
     const QString name = QStringLiteral("kl%1").arg(QCoreApplication::applicationPid() % 100000);
-    NamespacePair pair(name);
-    QVERIFY2(pair.up, "the namespace pair did not come up");
+    QVERIFY2(Netns::up(name), "the namespace pair did not come up");
+    auto down = qScopeGuard([&] { Netns::down(name); });
 
     // The stand-in station on the second host, with that host's own address.
     QProcess station;
@@ -733,8 +680,8 @@ void TestStationLink::broadcastFindsStationOnAnotherHost()
     env.remove(QStringLiteral("GRUPPENEINTEILUNG_ADDRESS"));
     station.setProcessEnvironment(env);
     station.start(QStringLiteral("ip"),
-                  {QStringLiteral("netns"), QStringLiteral("exec"), name + QStringLiteral("-b"),
-                   TestSupport::binFolder() + QStringLiteral("/link_standin")});
+                  Netns::execArguments(name + QStringLiteral("-b"),
+                                       TestSupport::binFolder() + QStringLiteral("/link_standin")));
     QVERIFY(station.waitForStarted());
     QStringList lines;
     auto readLines = [&] {
@@ -746,8 +693,8 @@ void TestStationLink::broadcastFindsStationOnAnotherHost()
 
     {
         // The manager on the first host, searching by the limited broadcast on the real ports.
-        EnterNamespace host(name + QStringLiteral("-a"));
-        QVERIFY2(host.entered, "cannot enter the first test host");
+        Netns::Enter host(name + QStringLiteral("-a"));
+        QVERIFY2(host.ok(), "cannot enter the first test host");
         Environment broadcast("KORVANE_DISCOVERY_ADDRESS", "255.255.255.255");
 
         MainFormFixture fx;
