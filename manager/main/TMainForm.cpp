@@ -430,8 +430,7 @@ void TMainForm::turnierOpened()
     m_fileCloseItem->setEnabled(true);
     m_fileOpenItem->setEnabled(false);
     m_toolOpen->setEnabled(false);
-    if (m_tournament)
-        setWindowTitle(QStringLiteral("Korvane - ") + m_tournament->settings().name);
+    // The title follows in EnableTurnier, which every opening runs next.
 }
 
 void TMainForm::turnierClosed()
