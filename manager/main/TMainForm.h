@@ -12,6 +12,7 @@
 
 class ChildWindow;
 class Led;
+class OnlineUpdate;
 class QAction;
 class QLabel;
 class QMenu;
@@ -85,13 +86,13 @@ private:
     void placeEndeButton();
     void restoreSize();
     void editAction(int which);
-    void checkForUpdates();
 
     Folders m_folders;
     ConfigDb m_config;
     std::unique_ptr<TournamentFile> m_tournament;
     StationLink *m_link = nullptr;
     TAboutBox *m_about = nullptr;
+    OnlineUpdate *m_update = nullptr;
     QString m_pendingFile;
     std::array<QPointer<ChildWindow>, 6> m_children;
     bool m_firstShown = false;
