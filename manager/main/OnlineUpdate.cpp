@@ -70,7 +70,7 @@ void OnlineUpdate::checkFinished(const UpdateChecker::Result &result)
     switch (result.outcome) {
     case Outcome::Newer:
         if (Dialogs::question(m_mainWindow, kTitle,
-                              QStringLiteral("Eine neuere Version von Korvane ist vorhanden!\n"
+                              QStringLiteral("Eine neuere Version von Korvane ist vorhanden!\r"
                                              "Onlineupdate jetzt starten? ")) == QMessageBox::Yes)
             download();
         break;

@@ -21,7 +21,7 @@ namespace {
 const QByteArray kVersionPath = "/Korvane/Ver.txt";
 const QByteArray kSetupPath = "/Korvane/KorvaneSetup.deb";
 const QString kQuestion =
-    QStringLiteral("Eine neuere Version von Korvane ist vorhanden!\nOnlineupdate jetzt starten? ");
+    QStringLiteral("Eine neuere Version von Korvane ist vorhanden!\rOnlineupdate jetzt starten? ");
 const QString kFailedCheck = QStringLiteral("Die Suche nach Updates ist fehlgeschlagen: ");
 const QString kRejected = QStringLiteral(
     "Das heruntergeladene Update hat die Echtheitsprüfung nicht bestanden und wurde gelöscht. ");

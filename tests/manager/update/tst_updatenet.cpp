@@ -250,13 +250,22 @@ private slots:
     {
         HttpStandIn server;
         QVERIFY(server.listen());
+        const QList<QPair<QByteArray, QByteArray>> cookie = {{"Set-Cookie", "sitzung=abc; Path=/"}};
         HttpStandIn::Route version{200, "21"};
-        version.extraHeaders = {{"Set-Cookie", "sitzung=abc; Path=/"}};
+        version.extraHeaders = cookie;
         server.setRoute("/Korvane/Ver.txt", version);
         const QByteArray data = setupBytes(5000);
         publish(server, data, data);
-        check(server.baseUrl());
-        check(server.baseUrl());
+        HttpStandIn::Route setup{200, data};
+        setup.extraHeaders = cookie;
+        server.setRoute(kSetupPath, setup);
+        // One checker asks twice, as the start-up and the menu check do.
+        UpdateChecker checker(QStringLiteral("20"));
+        QSignalSpy checked(&checker, &UpdateChecker::finished);
+        checker.check({server.baseUrl(), {}}, kQuick);
+        QVERIFY(checked.wait(5000));
+        checker.check({server.baseUrl(), {}}, kQuick);
+        QVERIFY(checked.wait(5000));
         QCOMPARE(download(server).result.outcome, UpdateDownloader::Outcome::Verified);
 
         const QList<QByteArray> expected = {"GET /Korvane/Ver.txt", "GET /Korvane/Ver.txt",
