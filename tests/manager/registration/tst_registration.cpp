@@ -1,12 +1,10 @@
 #include "manager/link/StationLink.h"
-#include "manager/main/Dialogs.h"
-#include "manager/main/TMainForm.h"
+#include "manager/main/ScannerInput.h"
 #include "manager/registration/ArcherTableModel.h"
-#include "manager/main/ScannerSwallow.h"
 #include "manager/registration/StationSender.h"
 #include "manager/registration/TAnmeldungFRM.h"
 #include "manager/store/StoreError.h"
-#include "tests/support/TestSupport.h"
+#include "tests/support/MainFormFixture.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -67,11 +65,11 @@ Archer archer(const QString &name, const QString &verein = QStringLiteral("SV Be
     return a;
 }
 
-// A main window with a freshly copied tournament and the registration desk open in it.
+// A main window with a fresh tournament and the registration desk open in it.
 struct Desk {
-    QTemporaryDir tmp;
-    std::unique_ptr<TMainForm> main;
-    Dialogs::Script script;
+    MainFormFixture fx;
+    TMainForm *main = fx.form.get();
+    Dialogs::Script &script = fx.script;
     FakeStation station;
     TAnmeldungFRM *frm = nullptr;
 
@@ -79,43 +77,20 @@ struct Desk {
 
     bool open(const TournamentSettings &settings = twoDays(), const Seed &seed = {})
     {
-        Dialogs::install(&script);
-        Folders folders{TestSupport::binFolder() + QStringLiteral("/"),
-                        tmp.filePath(QStringLiteral("data")) + QStringLiteral("/"),
-                        tmp.filePath(QStringLiteral("cfg")) + QStringLiteral("/")};
-        if (!folders.createMissing())
-            return false;
-        main = std::make_unique<TMainForm>(folders);
-        QString error;
-        if (!main->openConfig(&error))
-            return false;
-        const QString path =
-            TestSupport::copyTemplate(tmp, QStringLiteral("Korvane.abs"), "data/turnier.tm3");
-        {
+        const QString path = fx.makeTournament(QStringLiteral("turnier.tm3"), settings);
+        if (seed) {
             auto file = TournamentFile::open(path);
-            file->saveSettings(settings);
-            if (seed)
-                seed(*file, main->config());
+            seed(*file, fx.session->config());
         }
-        main->show();
-        if (!QTest::qWaitForWindowExposed(main.get()))
+        if (!QTest::qWaitForWindowExposed(main) || !fx.activate())
             return false;
-        main->activateWindow();
-        if (!QTest::qWaitForWindowActive(main.get()))
-            return false;
-        main->setPendingFile(path);
-        main->FileOpen1Execute();
-        main->button("AnmeldungBTN")->click();
-        frm = qobject_cast<TAnmeldungFRM *>(main->childWindow(ChildKind::Anmeldung));
+        fx.openTournament(path);
+        fx.button("AnmeldungBTN")->click();
+        frm = fx.child<TAnmeldungFRM>(ChildKind::Anmeldung);
         if (!frm)
             return false;
         frm->setStationSender(&station);
         return true;
-    }
-    ~Desk()
-    {
-        main.reset();
-        Dialogs::install(nullptr);
     }
 
     template <typename T> T *w(const char *name) const
@@ -131,8 +106,8 @@ struct Desk {
     QPushButton *speichern() const { return w<QPushButton>("Speichern"); }
     QTableView *grid() const { return w<QTableView>("DBGrid1"); }
     QString header() const { return w<QLabel>("Panel1")->text(); }
-    TournamentFile &file() const { return *main->tournament(); }
-    ConfigDb &config() const { return main->config(); }
+    TournamentFile &file() const { return *fx.session->tournament(); }
+    ConfigDb &config() const { return fx.session->config(); }
 
     // Fills the entry panel as a person would and presses "Speichern".
     void enter(const QString &name, const QString &klasse = QStringLiteral("Herren"),
@@ -156,7 +131,7 @@ struct Desk {
         const int row = frm->model()->rowOf(id);
         grid()->setCurrentIndex(frm->model()->index(row, 0));
     }
-    bool buttonEnabled(const char *name) const { return main->button(name)->isEnabled(); }
+    bool buttonEnabled(const char *name) const { return fx.button(name)->isEnabled(); }
     QStringList shownTexts() const
     {
         QStringList texts;
@@ -180,7 +155,7 @@ class TestRegistration : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
-    void cleanup() { QVERIFY(!TAnmeldungFRM::scannerFlag().active()); }
+    void cleanup() { QVERIFY(!TAnmeldungFRM::scanner().isSwallowing()); }
 
     void opensWithListAndEmptyPanel();
     void saveAddsArcherAndPoolRow();
@@ -239,7 +214,7 @@ void TestRegistration::opensWithListAndEmptyPanel()
     QVERIFY(!d.w<QPushButton>("Loeschen")->isVisible());
     QVERIFY(!d.w<QPushButton>("Abbrechen")->isVisible());
     QCOMPARE(d.speichern()->text(), QStringLiteral("Speichern"));
-    QVERIFY(d.main->link().timer()->isActive()); // the desk looks for the station
+    QVERIFY(d.fx.session->link().timer()->isActive()); // the desk looks for the station
 }
 
 void TestRegistration::saveAddsArcherAndPoolRow()
@@ -979,7 +954,7 @@ void TestRegistration::closeSavesState()
 {
     Desk d;
     QVERIFY(d.open());
-    d.main->button("KartenBTN")->click();
+    d.fx.button("KartenBTN")->click();
     QVERIFY(!d.main->childWindow(ChildKind::Anmeldung));
     const WindowGeometry g = d.config().geometry(QStringLiteral("Anmeldung"));
     QCOMPARE(g.state, 2);
