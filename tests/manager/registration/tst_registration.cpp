@@ -1,4 +1,5 @@
 #include "manager/link/StationLink.h"
+#include "manager/main/MainServices.h"
 #include "manager/main/ScannerInput.h"
 #include "manager/registration/ArcherTableModel.h"
 #include "manager/registration/StationSender.h"
@@ -9,10 +10,12 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSqlQuery>
 #include <QStatusBar>
 #include <QTableView>
@@ -187,6 +190,9 @@ private slots:
     void layoutLinesUp_data();
     void layoutLinesUp();
     void closeSavesState();
+    void poolKeepsLongClassAndBow();
+    void activationRunsAgainAfterModalDialog();
+    void deskWorksWithoutMainWindow();
 };
 
 void TestRegistration::opensWithListAndEmptyPanel()
@@ -960,6 +966,98 @@ void TestRegistration::closeSavesState()
     QCOMPARE(g.state, 2);
     QVERIFY(!d.buttonEnabled("GruppenBTN"));
     QVERIFY(d.buttonEnabled("KartenBTN"));
+}
+
+void TestRegistration::poolKeepsLongClassAndBow()
+{
+    // Class and bow as long as the archer's columns take them: the pool keeps them whole, so
+    // they fill in again.
+    TournamentSettings settings = twoDays();
+    settings.klassen << QStringLiteral("Schüler männlich 12");
+    settings.bogen << QStringLiteral("Traditionell");
+    Desk d;
+    QVERIFY(d.open(settings));
+    d.enter(QStringLiteral("Lang, Lea"), QStringLiteral("Schüler männlich 12"),
+            QStringLiteral("Traditionell"));
+    QVERIFY(d.script.shown.isEmpty());
+    const std::optional<PoolEntry> pool = d.config().poolEntry(QStringLiteral("Lang, Lea"));
+    QVERIFY(pool);
+    QCOMPARE(pool->klasse, QStringLiteral("Schüler männlich 12"));
+    QCOMPARE(pool->bogen, QStringLiteral("Traditionell"));
+
+    d.klasse()->setCurrentIndex(-1);
+    d.bogen()->setCurrentIndex(-1);
+    d.name()->setFocus();
+    d.name()->setText(QStringLiteral("Lang, Lea"));
+    QTest::keyClick(d.name(), Qt::Key_Tab);
+    QCOMPARE(d.klasse()->currentText(), QStringLiteral("Schüler männlich 12"));
+    QCOMPARE(d.bogen()->currentText(), QStringLiteral("Traditionell"));
+}
+
+void TestRegistration::activationRunsAgainAfterModalDialog()
+{
+    Desk d;
+    QVERIFY(d.open());
+    d.klasse()->setCurrentIndex(d.klasse()->findText(QStringLiteral("Damen")));
+    d.bogen()->setCurrentIndex(d.bogen()->findText(QStringLiteral("LB")));
+    // Another window of the program registers an archer behind the desk's back.
+    d.file().insertArcher(archer(QStringLiteral("Neben, Nora")));
+    QCOMPARE(d.header(), QStringLiteral("Anmeldungen (0)"));
+
+    // A modal dialog takes the activation and gives it back.
+    QSignalSpy rule(d.fx.session.get(), &Session::archersChanged);
+    QDialog dialog(d.main);
+    QTimer::singleShot(200, &dialog, &QDialog::accept);
+    dialog.exec();
+    QVERIFY(!d.main->isActiveWindow());
+    QCOMPARE(d.header(), QStringLiteral("Anmeldungen (0)"));
+    // The window system gives the activation back (the test platform has no window manager
+    // that would).
+    QVERIFY(d.fx.activate());
+    QTRY_COMPARE(d.header(), QStringLiteral("Anmeldungen (1)"));
+    // Deactivation ran the function-button rule; the buttons know the new archer.
+    QVERIFY(rule.count() > 0);
+    QVERIFY(d.buttonEnabled("GruppenBTN"));
+    // What was chosen in the entry panel is still chosen.
+    QCOMPARE(d.klasse()->currentText(), QStringLiteral("Damen"));
+    QCOMPARE(d.bogen()->currentText(), QStringLiteral("LB"));
+
+    // And once more: every return of the activation runs the steps.
+    d.file().insertArcher(archer(QStringLiteral("Noch, Nils")));
+    QDialog again(d.main);
+    QTimer::singleShot(200, &again, &QDialog::accept);
+    again.exec();
+    QVERIFY(d.fx.activate());
+    QTRY_COMPARE(d.header(), QStringLiteral("Anmeldungen (2)"));
+}
+
+void TestRegistration::deskWorksWithoutMainWindow()
+{
+    MainFormFixture fx(MainFormFixture::Options{{}, false});
+    fx.openTournament(fx.makeTournament(QStringLiteral("t.tm3"), twoDays(),
+                                        {archer(QStringLiteral("Erst, Erna"))}));
+    QSignalSpy changed(fx.session.get(), &Session::archersChanged);
+    {
+        TAnmeldungFRM desk(*fx.session, MainServices::none());
+        FakeStation station;
+        desk.setStationSender(&station);
+        desk.show();
+        QCOMPARE(desk.findChild<QLabel *>(QStringLiteral("Panel1"))->text(),
+                 QStringLiteral("Anmeldungen (1)"));
+        QVERIFY(fx.session->link().timer()->isActive());
+        desk.findChild<QLineEdit *>(QStringLiteral("Name"))->setText(QStringLiteral("Zweit, Zoe"));
+        auto *klasse = desk.findChild<QComboBox *>(QStringLiteral("Klasse"));
+        auto *bogen = desk.findChild<QComboBox *>(QStringLiteral("Bogen"));
+        klasse->setCurrentIndex(klasse->findText(QStringLiteral("Damen")));
+        bogen->setCurrentIndex(bogen->findText(QStringLiteral("BB")));
+        desk.SpeichernClick();
+        QCOMPARE(fx.script.shown.size(), 0);
+        QCOMPARE(fx.session->tournament()->archerCount(), 2);
+        QCOMPARE(station.archers.size(), 1);
+        QVERIFY(changed.count() > 0);
+        desk.close();
+    }
+    QCOMPARE(fx.session->config().geometry(QStringLiteral("Anmeldung")).state, 2);
 }
 
 QTEST_MAIN(TestRegistration)
