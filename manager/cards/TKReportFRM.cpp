@@ -161,6 +161,7 @@ Page TKReportFRM::page(const QDate &printingDay) const
 {
     Page p;
     p.size = kA5Landscape;
+    p.items.reserve(m_cells.size() + 32);
 
     // Print handlers: a card without a name carries no barcode.
     const QString nameLinks = NamePrint(m_nameLinks, m_noName);
