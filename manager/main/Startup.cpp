@@ -5,6 +5,7 @@
 #include "manager/main/Dialogs.h"
 #include "manager/main/TMainForm.h"
 #include "manager/main/Version.h"
+#include "manager/session/Session.h"
 #include "shared/SingleInstance.h"
 #include "shared/StopSignals.h"
 
@@ -91,8 +92,14 @@ int runKorvane(QApplication &app, const QStringList &arguments)
     const CommandLine::Parsed parsed = CommandLine::parse(arguments);
     if (parsed.mode != CommandLine::Parsed::Mode::Window)
         return runWithoutWindow(parsed);
-    // Caught from the very start: a stop signal is acted on once the window's event loop runs.
+    // Acted on from the very start: a stop signal closes every window the program shows, the
+    // message boxes before the main window as well as the main window by its normal close path.
     StopSignals stop;
+    bool stopped = false;
+    QObject::connect(&stop, &StopSignals::stopRequested, &app, [&stopped] {
+        stopped = true;
+        QApplication::closeAllWindows();
+    });
     SingleInstance instance(QStringLiteral("Korvane"));
     if (!instance.acquire()) {
         Dialogs::warning(nullptr, QStringLiteral("Korvane"),
@@ -109,17 +116,18 @@ int runKorvane(QApplication &app, const QStringList &arguments)
                            .arg(folders.data, folders.config));
         return 1;
     }
-    TMainForm form(folders);
+    Session session(folders);
     QString error;
-    if (!form.openConfig(&error)) {
+    if (!session.openConfig(&error)) {
         Dialogs::error(nullptr, QStringLiteral("Korvane"),
                        QStringLiteral("Korvane kann nicht starten. %1").arg(error));
         return 1;
     }
+    if (stopped)
+        return 0;
+    TMainForm form(session);
     if (!parsed.file.isEmpty())
         form.setPendingFile(parsed.file);
-
-    QObject::connect(&stop, &StopSignals::stopRequested, &form, &QWidget::close);
     form.show();
     return app.exec();
 }
