@@ -249,6 +249,8 @@ int TournamentFile::markAllForPrinting()
         changed = q.numRowsAffected();
     });
     return changed;
+}
+
 int TournamentFile::archersInGroupsAbove(int anzZiele)
 {
     QSqlQuery q = m_db.exec(QStringLiteral("SELECT COUNT(*) FROM \"Schütze\" WHERE \"Gruppe\" > ?"),
