@@ -9,4 +9,9 @@ namespace Startup {
 // Loads Qt's own German texts (standard buttons, file dialogs).
 void installGermanTranslation(QApplication &app);
 int runKorvane(QApplication &app, const QStringList &arguments);
+// Before the application exists, for a run that shows no window: the offscreen platform, so that
+// no display is needed, and no messages of Qt's own, so that the output holds only the program's.
+void prepareWithoutWindow();
+// Part of the above: memory freed while pages are written is kept for the next page.
+void keepFreedMemory();
 } // namespace Startup

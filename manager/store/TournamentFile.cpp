@@ -230,6 +230,27 @@ int TournamentFile::clearGroupsAbove(int anzZiele)
     return changed;
 }
 
+void TournamentFile::setPrintMarks(const QList<int> &ids, bool szDruck1)
+{
+    if (ids.isEmpty())
+        return;
+    m_db.transaction([&] {
+        for (int id : ids)
+            m_db.exec(QStringLiteral("UPDATE \"Schütze\" SET \"SZ_Druck1\" = ? WHERE \"ID\" = ?"),
+                      {szDruck1, id});
+    });
+}
+
+int TournamentFile::markAllForPrinting()
+{
+    int changed = 0;
+    m_db.transaction([&] {
+        QSqlQuery q = m_db.exec(QStringLiteral("UPDATE \"Schütze\" SET \"SZ_Druck1\" = ?"), {true});
+        changed = q.numRowsAffected();
+    });
+    return changed;
+}
+
 int TournamentFile::archersInGroupsAbove(int anzZiele)
 {
     QSqlQuery q = m_db.exec(QStringLiteral("SELECT COUNT(*) FROM \"Schütze\" WHERE \"Gruppe\" > ?"),

@@ -42,6 +42,10 @@ public:
     void deleteArcher(int id);
     // Archers in a group above `anzZiele` lose their group; returns how many changed.
     int clearGroupsAbove(int anzZiele);
+    // Sets SZ_Druck1 ("card still to be printed") of these archers, all in one transaction.
+    void setPrintMarks(const QList<int> &ids, bool szDruck1);
+    // Marks every archer's card as still to be printed; returns how many archers there are.
+    int markAllForPrinting();
     // How many archers are in a group above `anzZiele`.
     int archersInGroupsAbove(int anzZiele);
 
