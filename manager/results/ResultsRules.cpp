@@ -137,9 +137,10 @@ std::optional<QString> implausibleTargetValue(std::optional<int> value)
         .arg(kMaxTargetPoints);
 }
 
-std::optional<int> scannedId(const QString &buffer)
+std::optional<int> scannedId(const QString &code)
 {
-    QString text = buffer;
+    QString text = code;
+    text.remove(QLatin1Char('$'));
     if (text.startsWith(QLatin1String("/D")))
         text.replace(0, 2, QStringLiteral("  "));
     text = text.trimmed();

@@ -64,9 +64,10 @@ inline constexpr int kMaxTargetPoints = 20;
 std::optional<QString> implausibleDayTotal(std::optional<int> value, int anzZiele);
 std::optional<QString> implausibleTargetValue(std::optional<int> value);
 
-// The archer number in a finished scan (the keys typed after the start character, the final
-// Enter included). A leading "/D" stands for "$"; anything but a whole number gives no number.
-std::optional<int> scannedId(const QString &buffer);
+// The archer number in a finished scan: what the scanner typed from its start character on
+// ("$17", "/D17"), a final Enter included or not. "$" is dropped and a leading "/D" stands for
+// it; anything but a whole number left gives no number.
+std::optional<int> scannedId(const QString &code);
 
 // Widths of the name and club columns for a window `width` pixels wide.
 struct Layout {

@@ -210,29 +210,30 @@ void TestResultsRules::implausibleTargetValue()
 
 void TestResultsRules::scannedId_data()
 {
-    // What the scan buffer holds when Enter ends the scan: every key after the start, the
-    // start "/" and the Enter included, a "$" dropped.
-    QTest::addColumn<QString>("buffer");
+    // What the scanner typed from its start character on.
+    QTest::addColumn<QString>("code");
     QTest::addColumn<OptInt>("id");
-    QTest::newRow("$17 Enter") << "17\r" << OptInt(17);
+    QTest::newRow("$17") << "$17" << OptInt(17);
+    QTest::newRow("$17 Enter") << "$17\r" << OptInt(17);
+    QTest::newRow("/D17") << "/D17" << OptInt(17);
     QTest::newRow("/D17 Enter") << "/D17\r" << OptInt(17);
-    QTest::newRow("/X17 Enter") << "/X17\r" << OptInt();
-    QTest::newRow("/17 Enter") << "/17\r" << OptInt();
-    QTest::newRow("D17 without the slash") << "D17\r" << OptInt();
-    QTest::newRow("Enter only") << "\r" << OptInt();
+    QTest::newRow("/X17") << "/X17\r" << OptInt();
+    QTest::newRow("/17") << "/17" << OptInt();
+    QTest::newRow("D17 without the slash") << "D17" << OptInt();
+    QTest::newRow("start only") << "$" << OptInt();
     QTest::newRow("/D only") << "/D\r" << OptInt();
-    QTest::newRow("letters") << "1a7\r" << OptInt();
-    QTest::newRow("blank inside") << "1 7\r" << OptInt();
-    QTest::newRow("sign") << "-17\r" << OptInt();
-    QTest::newRow("leading zeros") << "0017\r" << OptInt(17);
-    QTest::newRow("too long for a number") << "99999999999999\r" << OptInt();
+    QTest::newRow("letters") << "$1a7" << OptInt();
+    QTest::newRow("blank inside") << "$1 7" << OptInt();
+    QTest::newRow("sign") << "$-17" << OptInt();
+    QTest::newRow("leading zeros") << "$0017" << OptInt(17);
+    QTest::newRow("too long for a number") << "$99999999999999" << OptInt();
 }
 
 void TestResultsRules::scannedId()
 {
-    QFETCH(QString, buffer);
+    QFETCH(QString, code);
     QFETCH(OptInt, id);
-    QCOMPARE(ResultsRules::scannedId(buffer), id);
+    QCOMPARE(ResultsRules::scannedId(code), id);
 }
 
 void TestResultsRules::layout_data()
