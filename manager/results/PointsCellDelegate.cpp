@@ -1,8 +1,10 @@
 #include "manager/results/PointsCellDelegate.h"
 
+#include "manager/results/PointsGrid.h"
 #include "manager/results/ResultsRules.h"
 
 #include <QAction>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPersistentModelIndex>
@@ -69,10 +71,21 @@ void PointsCellDelegate::setEditorData(QWidget *editor, const QModelIndex &index
     const QString text = index.data(Qt::EditRole).toString();
     if (edit->text() != text)
         edit->setText(text);
+    // Typing replaces what the cell holds, as in a fresh cell.
+    edit->selectAll();
 }
 
 void PointsCellDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
                                       const QModelIndex &index) const
 {
     model->setData(index, static_cast<QLineEdit *>(editor)->text(), Qt::EditRole);
+}
+
+bool PointsCellDelegate::eventFilter(QObject *object, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress)
+        if (auto *grid = qobject_cast<PointsGrid *>(parent()))
+            if (grid->offerKey(static_cast<QKeyEvent *>(event)))
+                return true;
+    return QStyledItemDelegate::eventFilter(object, event);
 }
