@@ -261,10 +261,11 @@ int TournamentFile::archersInGroupsAbove(int anzZiele)
 QList<TargetPoints> TournamentFile::targetPoints(int archerId)
 {
     QList<TargetPoints> rows;
-    QSqlQuery q = m_db.exec(
-        QStringLiteral("SELECT * FROM \"Punkte\" WHERE \"ID\" = ? ORDER BY rowid"), {archerId});
+    QSqlQuery q =
+        m_db.exec(QStringLiteral("SELECT rowid, * FROM \"Punkte\" WHERE \"ID\" = ? ORDER BY rowid"),
+                  {archerId});
     while (q.next())
-        rows << TargetPoints{q.value("ID").toInt(), q.value("Nr").toInt(), q.value("Tag1").toInt(),
-                             q.value("Tag2").toInt()};
+        rows << TargetPoints{q.value(0).toLongLong(), q.value("ID").toInt(), q.value("Nr").toInt(),
+                             readOptional(q.value("Tag1")), readOptional(q.value("Tag2"))};
     return rows;
 }

@@ -55,10 +55,12 @@ public:
     // The index names of Schütze as stored (for the BySchoner rule and tests).
     QStringList archerIndexNames();
 
+    // The archer in the current row of a query that selected every column of Schütze.
+    static Archer readArcher(const QSqlQuery &q);
+
 private:
     TournamentFile();
     void ensureSchonerIndex();
-    static Archer readArcher(const QSqlQuery &q);
     static QVariantMap archerValues(const Archer &a);
 
     Database m_db;
