@@ -157,10 +157,13 @@ QVariantMap TournamentFile::archerValues(const Archer &a)
             {QStringLiteral("SZ_Druck2"), a.szDruck2}};
 }
 
-QList<Archer> TournamentFile::archers(ArcherOrder order)
+QList<Archer> TournamentFile::archers(ArcherOrder order, const ArcherFilter &filter)
 {
     QList<Archer> list;
-    QSqlQuery q = m_db.exec(QStringLiteral("SELECT * FROM \"Schütze\" ORDER BY rowid"));
+    QVariantList binds;
+    const QString where = ArcherFilters::whereClause(filter, binds);
+    QSqlQuery q =
+        m_db.exec(QStringLiteral("SELECT * FROM \"Schütze\"%1 ORDER BY rowid").arg(where), binds);
     while (q.next())
         list << readArcher(q);
     ArcherOrders::sort(list, order);
