@@ -30,6 +30,10 @@ void BM_NumberPlaces(benchmark::State &state)
 {
     auto file = TournamentFile::open(scoredTournament());
     for (auto _ : state) {
+        // As a person goes from the overview to a ranking: every place changes.
+        state.PauseTiming();
+        EvaluationStore::emptyPlaces(*file);
+        state.ResumeTiming();
         const QList<Archer> rows = EvaluationStore::numberPlaces(*file, {});
         benchmark::DoNotOptimize(rows.size());
     }

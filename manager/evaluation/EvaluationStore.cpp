@@ -5,6 +5,7 @@
 #include "manager/store/StoreError.h"
 #include "manager/store/TournamentFile.h"
 
+#include <QHash>
 #include <limits>
 
 namespace EvaluationStore {
@@ -22,17 +23,42 @@ void recomputeKey(Archer &a)
     a.wertung = key.wertung;
 }
 
-// Writes Platz and the ranking key of every row with one prepared statement; the caller holds
-// the transaction.
-void writePlacesAndKeys(Database &db, const QList<Archer> &rows, const Progress &progress)
+// What a walk writes of an archer.
+struct Written {
+    std::optional<int> platz;
+    std::optional<int> punkteGes;
+    double wertung = 0.0;
+};
+
+QHash<int, Written> writtenOf(const QList<Archer> &rows)
 {
-    QSqlQuery update =
+    QHash<int, Written> stored;
+    stored.reserve(rows.size());
+    for (const Archer &a : rows)
+        stored.insert(a.id, {a.platz, a.punkteGes, a.wertung});
+    return stored;
+}
+
+// Writes Platz and the ranking key of every row whose values differ from `stored`; the caller
+// holds the transaction. Keys are almost always current already, and then only Platz is
+// written: the key's two indexes stay untouched.
+void writePlacesAndKeys(Database &db, const QList<Archer> &rows, const QHash<int, Written> &stored,
+                        const Progress &progress)
+{
+    QSqlQuery placeAndKey =
         db.prepare(QStringLiteral("UPDATE \"Schütze\" SET \"Platz\" = ?, \"PunkteGes\" = ?, "
                                   "\"Wertung\" = ? WHERE \"ID\" = ?"));
+    QSqlQuery placeOnly =
+        db.prepare(QStringLiteral("UPDATE \"Schütze\" SET \"Platz\" = ? WHERE \"ID\" = ?"));
     const int total = int(rows.size());
     for (int i = 0; i < total; ++i) {
         const Archer &a = rows.at(i);
-        db.run(update, {optionalValue(a.platz), optionalValue(a.punkteGes), a.wertung, a.id});
+        const Written before = stored.value(a.id);
+        if (before.punkteGes != a.punkteGes || before.wertung != a.wertung)
+            db.run(placeAndKey,
+                   {optionalValue(a.platz), optionalValue(a.punkteGes), a.wertung, a.id});
+        else if (before.platz != a.platz)
+            db.run(placeOnly, {optionalValue(a.platz), a.id});
         if (progress)
             progress(i + 1, total);
     }
@@ -59,6 +85,7 @@ QList<Archer> numberPlaces(TournamentFile &file, const ArcherFilter &filter,
     QList<Archer> rows;
     file.db().transaction([&] {
         rows = file.archers(ArcherOrder::Storage, filter);
+        const QHash<int, Written> stored = writtenOf(rows);
         // Keys first, then the order: places always follow the keys that end up in the file.
         for (Archer &a : rows)
             recomputeKey(a);
@@ -70,7 +97,7 @@ QList<Archer> numberPlaces(TournamentFile &file, const ArcherFilter &filter,
         const QList<int> places = EvaluationRules::places(keys);
         for (int i = 0; i < rows.size(); ++i)
             rows[i].platz = places.at(i);
-        writePlacesAndKeys(file.db(), rows, progress);
+        writePlacesAndKeys(file.db(), rows, stored, progress);
     });
     return rows;
 }
@@ -79,11 +106,12 @@ void emptyPlaces(TournamentFile &file, const Progress &progress)
 {
     file.db().transaction([&] {
         QList<Archer> rows = file.archers();
+        const QHash<int, Written> stored = writtenOf(rows);
         for (Archer &a : rows) {
             a.platz.reset();
             recomputeKey(a);
         }
-        writePlacesAndKeys(file.db(), rows, progress);
+        writePlacesAndKeys(file.db(), rows, stored, progress);
     });
 }
 

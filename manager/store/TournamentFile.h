@@ -50,7 +50,8 @@ public:
 private:
     TournamentFile();
     void ensureSchonerIndex();
-    static Archer readArcher(const QSqlQuery &q);
+    struct ArcherColumns;
+    static Archer readArcher(const QSqlQuery &q, const ArcherColumns &columns);
     static QVariantMap archerValues(const Archer &a);
 
     Database m_db;
