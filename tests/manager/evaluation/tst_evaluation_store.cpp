@@ -3,131 +3,17 @@
 // from a small tournament.
 #include "manager/evaluation/EvaluationStore.h"
 #include "manager/evaluation/ResultList.h"
-#include "manager/store/RankingKey.h"
 #include "manager/store/StoreError.h"
-#include "manager/store/TournamentFile.h"
-#include "tests/support/TestSupport.h"
+#include "tests/manager/evaluation/EvaluationFixture.h"
 
 #include <QtTest>
 
 using namespace EvaluationRules;
 using EvaluationStore::Correction;
 
-namespace {
+using namespace EvaluationFixture;
 
-// An archer of the fixture: points of both days, kills and body hits.
-struct Row {
-    QString name;
-    QString klasse = QStringLiteral("Herren");
-    QString bogen = QStringLiteral("LB");
-    int p1 = 0;
-    int p2 = 0;
-    qint64 kill = 0;
-    qint64 koerper = 0;
-};
-
-Row scored(const char *name, int p1, int p2 = 0, qint64 kill = 0, qint64 koerper = 0)
-{
-    Row r;
-    r.name = QString::fromUtf8(name);
-    r.p1 = p1;
-    r.p2 = p2;
-    r.kill = kill;
-    r.koerper = koerper;
-    return r;
-}
-
-Row in(Row r, const char *klasse, const char *bogen)
-{
-    r.klasse = QString::fromUtf8(klasse);
-    r.bogen = QString::fromUtf8(bogen);
-    return r;
-}
-
-// A tournament file on a fresh copy of the template.
-struct Fixture {
-    QTemporaryDir dir;
-    std::unique_ptr<TournamentFile> file;
-
-    // With `staleKeys` the stored ranking keys and places are wrong, as in a file that was
-    // written without the rule: what the desk writes must not depend on them.
-    explicit Fixture(const QList<Row> &rows, int dauer = 2, bool staleKeys = false)
-    {
-        file = TournamentFile::open(
-            TestSupport::copyTemplate(dir, QStringLiteral("Korvane.abs"), "t.tm3"));
-        TournamentSettings s;
-        s.name = QStringLiteral("Sommer 3D");
-        s.veranstalter = QStringLiteral("BSC Waldhausen");
-        s.dauer = dauer;
-        s.klassen = {"Damen", "Herren"};
-        s.bogen = {"BOS", "LB"};
-        s.anzZiele = 28;
-        file->saveSettings(s);
-        for (const Row &r : rows) {
-            Archer a;
-            a.name = r.name;
-            a.klasse = r.klasse;
-            a.bogen = r.bogen;
-            a.anwTage = 12;
-            a.punkte1 = r.p1;
-            a.punkte2 = r.p2;
-            a.kill = r.kill;
-            a.koerper = r.koerper;
-            const RankingKey key = RankingKey::compute(r.p1, r.p2, r.kill, r.koerper);
-            a.punkteGes = staleKeys ? std::optional<int>(1) : key.punkteGes;
-            a.wertung = staleKeys ? 1000 - r.p1 : key.wertung;
-            a.platz = 99;
-            file->insertArcher(a);
-        }
-    }
-
-    int idOf(const QString &name)
-    {
-        for (const Archer &a : file->archers())
-            if (a.name == name)
-                return a.id;
-        return -1;
-    }
-    // "Name:Platz" of every archer in storage order; "-" for an empty place.
-    QStringList storedPlaces()
-    {
-        QStringList out;
-        for (const Archer &a : file->archers())
-            out << a.name + ':' + (a.platz ? QString::number(*a.platz) : QStringLiteral("-"));
-        return out;
-    }
-    // Makes the n-th write of Schütze in the next statement fail (n counts from 1).
-    void failOnUpdateNumber(int n)
-    {
-        file->db().exec(QStringLiteral("CREATE TABLE \"count\" (n INTEGER)"));
-        file->db().exec(QStringLiteral("CREATE TRIGGER \"fail\" BEFORE UPDATE ON \"Schütze\" BEGIN "
-                                       "INSERT INTO \"count\" VALUES (1); "
-                                       "SELECT RAISE(ABORT, 'Datenträger voll') WHERE (SELECT "
-                                       "COUNT(*) FROM \"count\") = %1; "
-                                       "END")
-                            .arg(n));
-    }
-};
-
-QStringList namesWithPlaces(const QList<Archer> &rows)
-{
-    QStringList out;
-    for (const Archer &a : rows)
-        out << a.name + ':' + (a.platz ? QString::number(*a.platz) : QStringLiteral("-"));
-    return out;
-}
-
-QStringList names(const QList<Archer> &rows)
-{
-    QStringList out;
-    for (const Archer &a : rows)
-        out << a.name;
-    return out;
-}
-
-} // namespace
-
-Q_DECLARE_METATYPE(Row)
+Q_DECLARE_METATYPE(EvaluationFixture::Row)
 Q_DECLARE_METATYPE(Correction)
 
 class TestEvaluationStore : public QObject {
