@@ -23,4 +23,8 @@ struct ResultList {
                               const EvaluationRules::Selector &klasse = {},
                               const EvaluationRules::Selector &bogen = {},
                               const EvaluationStore::Progress &progress = {});
+    // The same list as the file holds it now, without writing anything.
+    static ResultList read(TournamentFile &file, EvaluationRules::Mode mode,
+                           const EvaluationRules::Selector &klasse = {},
+                           const EvaluationRules::Selector &bogen = {});
 };
