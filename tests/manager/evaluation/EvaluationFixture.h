@@ -43,44 +43,55 @@ inline Row in(Row r, const char *klasse, const char *bogen)
     return r;
 }
 
+// The tournament "Sommer 3D" of the "BSC Waldhausen": classes Damen and Herren, bows BOS and LB.
+inline TournamentSettings settings(int dauer)
+{
+    TournamentSettings s;
+    s.name = QStringLiteral("Sommer 3D");
+    s.veranstalter = QStringLiteral("BSC Waldhausen");
+    s.dauer = dauer;
+    s.klassen = {"Damen", "Herren"};
+    s.bogen = {"BOS", "LB"};
+    s.anzZiele = 28;
+    return s;
+}
+
+// The archer of a row, every place 99. With `staleKeys` his stored ranking key and total are
+// wrong, as in a file that was written without the rule.
+inline Archer archer(const Row &r, bool staleKeys = false)
+{
+    Archer a;
+    a.name = r.name;
+    a.verein = r.verein;
+    a.klasse = r.klasse;
+    a.bogen = r.bogen;
+    a.anwTage = 12;
+    a.punkte1 = r.p1;
+    a.punkte2 = r.p2;
+    a.kill = r.kill;
+    a.koerper = r.koerper;
+    const RankingKey key = RankingKey::compute(r.p1, r.p2, r.kill, r.koerper);
+    a.punkteGes = staleKeys ? std::optional<int>(1) : key.punkteGes;
+    a.wertung = staleKeys ? 1000 - r.p1 : key.wertung;
+    a.platz = 99;
+    return a;
+}
+
 // A tournament file on a fresh copy of the template.
 struct Fixture {
     QTemporaryDir dir;
     QString path;
     std::unique_ptr<TournamentFile> file;
 
-    // With `staleKeys` the stored ranking keys and places are wrong, as in a file that was
-    // written without the rule: what the desk writes must not depend on them.
+    // With `staleKeys` what the desk writes must not depend on the stored keys.
     explicit Fixture(const QList<Row> &rows, int dauer = 2, bool staleKeys = false)
     {
         path = TestSupport::copyTemplate(dir, QStringLiteral("Korvane.abs"), "t.tm3");
         file = TournamentFile::open(path);
-        TournamentSettings s;
-        s.name = QStringLiteral("Sommer 3D");
-        s.veranstalter = QStringLiteral("BSC Waldhausen");
-        s.dauer = dauer;
-        s.klassen = {"Damen", "Herren"};
-        s.bogen = {"BOS", "LB"};
-        s.anzZiele = 28;
-        file->saveSettings(s);
+        file->saveSettings(settings(dauer));
         file->db().transaction([&] {
-            for (const Row &r : rows) {
-                Archer a;
-                a.name = r.name;
-                a.verein = r.verein;
-                a.klasse = r.klasse;
-                a.bogen = r.bogen;
-                a.anwTage = 12;
-                a.punkte1 = r.p1;
-                a.punkte2 = r.p2;
-                a.kill = r.kill;
-                a.koerper = r.koerper;
-                const RankingKey key = RankingKey::compute(r.p1, r.p2, r.kill, r.koerper);
-                a.punkteGes = staleKeys ? std::optional<int>(1) : key.punkteGes;
-                a.wertung = staleKeys ? 1000 - r.p1 : key.wertung;
-                a.platz = 99;
-                file->insertArcher(a);
-            }
+            for (const Row &r : rows)
+                file->insertArcher(archer(r, staleKeys));
         });
     }
 
