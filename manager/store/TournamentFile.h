@@ -1,5 +1,6 @@
 #pragma once
 
+#include "manager/store/ArcherFilter.h"
 #include "manager/store/ArcherOrder.h"
 #include "manager/store/Database.h"
 #include "manager/store/Records.h"
@@ -33,7 +34,8 @@ public:
 
     // Schütze
     int archerCount();
-    QList<Archer> archers(ArcherOrder order = ArcherOrder::Storage);
+    QList<Archer> archers(ArcherOrder order = ArcherOrder::Storage,
+                          const ArcherFilter &filter = {});
     std::optional<Archer> archer(int id);
     int insertArcher(const Archer &a); // returns the new ID
     void updateArcher(const Archer &a);
@@ -61,6 +63,8 @@ public:
 private:
     TournamentFile();
     void ensureSchonerIndex();
+    struct ArcherColumns;
+    static Archer readArcher(const QSqlQuery &q, const ArcherColumns &columns);
     static QVariantMap archerValues(const Archer &a);
 
     Database m_db;
