@@ -1,7 +1,9 @@
 #include "manager/main/Startup.h"
 
+#include "manager/main/CommandLine.h"
 #include "manager/main/Dialogs.h"
 #include "manager/main/TMainForm.h"
+#include "shared/ProgramVersion.h"
 #include "shared/SingleInstance.h"
 #include "shared/StopSignals.h"
 
@@ -9,6 +11,7 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
+#include <cstdio>
 
 namespace Startup {
 
@@ -21,11 +24,46 @@ void installGermanTranslation(QApplication &app)
         app.installTranslator(translator);
 }
 
+namespace {
+
+void printLine(FILE *stream, const QString &text)
+{
+    std::fputs(qPrintable(text + QLatin1Char('\n')), stream);
+    std::fflush(stream);
+}
+
+} // namespace
+
+std::optional<int> beforeApplication(const QStringList &arguments)
+{
+    const CommandLine line = CommandLine::parse(arguments);
+    switch (line.mode) {
+    case CommandLine::Mode::Version:
+        printLine(stdout, ProgramVersion::line(QStringLiteral("Korvane")));
+        return 0;
+    case CommandLine::Mode::Invalid:
+        printLine(stderr, QStringLiteral("Korvane: ") + line.error);
+        return 2;
+    default:
+        break;
+    }
+    if (!line.needsWindow() && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    return std::nullopt;
+}
+
 int runKorvane(QApplication &app, const QStringList &arguments)
 {
     // Caught from the very start: a stop signal is acted on once the window's event loop runs.
     StopSignals stop;
     installGermanTranslation(app);
+    const CommandLine line = CommandLine::parse(arguments);
+    if (line.mode == CommandLine::Mode::Help) {
+        printLine(stdout, CommandLine::helpText());
+        return 0;
+    }
     SingleInstance instance(QStringLiteral("Korvane"));
     if (!instance.acquire()) {
         Dialogs::warning(nullptr, QStringLiteral("Korvane"),
@@ -49,8 +87,8 @@ int runKorvane(QApplication &app, const QStringList &arguments)
                        QStringLiteral("Korvane kann nicht starten. %1").arg(error));
         return 1;
     }
-    if (arguments.size() > 1)
-        form.setPendingFile(arguments.at(1));
+    if (!line.file.isEmpty())
+        form.setPendingFile(line.file);
 
     QObject::connect(&stop, &StopSignals::stopRequested, &form, &QWidget::close);
     form.show();

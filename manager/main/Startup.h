@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QStringList>
+#include <optional>
 
 class QApplication;
 
@@ -8,5 +9,9 @@ class QApplication;
 namespace Startup {
 // Loads Qt's own German texts (standard buttons, file dialogs).
 void installGermanTranslation(QApplication &app);
+// What can be answered before the application object exists (the version, a wrong command
+// line) is answered here, with the exit code; a run without a window and without a display is
+// pointed at the offscreen platform.
+std::optional<int> beforeApplication(const QStringList &arguments);
 int runKorvane(QApplication &app, const QStringList &arguments);
 } // namespace Startup

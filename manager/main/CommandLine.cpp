@@ -1,0 +1,65 @@
+#include "manager/main/CommandLine.h"
+
+#include <QCommandLineParser>
+
+namespace {
+
+struct Options {
+    QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")},
+                            QStringLiteral("Zeigt diese Hilfe.")};
+    QCommandLineOption version{{QStringLiteral("v"), QStringLiteral("version")},
+                               QStringLiteral("Zeigt Programmname und Version.")};
+
+    void addTo(QCommandLineParser &parser) const
+    {
+        parser.setApplicationDescription(
+            QStringLiteral("Korvane – Turnierverwaltung für 3D-Bogenturniere"));
+        parser.addOptions({help, version});
+        parser.addPositionalArgument(QStringLiteral("DATEI"),
+                                     QStringLiteral("Turnierdatei (*.tm3), die beim Start "
+                                                    "geöffnet wird."),
+                                     QStringLiteral("[DATEI]"));
+    }
+};
+
+CommandLine invalid(const QString &error)
+{
+    CommandLine line;
+    line.mode = CommandLine::Mode::Invalid;
+    line.error = error;
+    return line;
+}
+
+} // namespace
+
+CommandLine CommandLine::parse(const QStringList &arguments)
+{
+    const Options options;
+    QCommandLineParser parser;
+    options.addTo(parser);
+    if (!parser.parse(arguments))
+        return invalid(parser.errorText());
+
+    CommandLine line;
+    // Only the first file counts, as it always has; further ones are ignored.
+    line.file = parser.positionalArguments().value(0);
+
+    if (parser.isSet(options.help))
+        line.mode = Mode::Help;
+    else if (parser.isSet(options.version))
+        line.mode = Mode::Version;
+    return line;
+}
+
+QString CommandLine::helpText()
+{
+    const Options options;
+    QCommandLineParser parser;
+    options.addTo(parser);
+    return parser.helpText();
+}
+
+bool CommandLine::needsWindow() const
+{
+    return mode == Mode::Window;
+}
