@@ -186,10 +186,12 @@ bool TournamentBackup::backupIfChanged()
     m_copy->before = now;
     std::shared_ptr<Copy> copy = m_copy;
     m_worker = QThread::create([copy] { copy->run(); });
-    QThread *worker = m_worker;
-    connect(worker, &QThread::finished, this, [this, worker] {
-        if (worker == m_worker)
-            copyEnded();
+    // "finished" comes from the worker just before it ends; a report of an earlier copy that
+    // waitForCopy() has already taken is recognised by its number and dropped.
+    const quint64 number = ++m_copies;
+    connect(m_worker, &QThread::finished, this, [this, number] {
+        if (number == m_copies)
+            waitForCopy();
     });
     m_worker->start(QThread::LowPriority);
     return true;
@@ -210,8 +212,6 @@ void TournamentBackup::waitForCopy()
 
 void TournamentBackup::copyEnded()
 {
-    if (!m_worker || !m_worker->isFinished())
-        return;
     m_worker->deleteLater();
     m_worker = nullptr;
     const std::shared_ptr<Copy> copy = std::move(m_copy);

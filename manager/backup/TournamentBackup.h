@@ -65,7 +65,7 @@ private:
     };
     static Fingerprint fingerprintOf(const QString &path);
     void startCopy();
-    void copyEnded();
+    void copyEnded(); // after the worker has ended
 
     QTimer *m_timer;
     QString m_path;
@@ -74,5 +74,6 @@ private:
     bool m_active = false;
     bool m_failing = false;
     QThread *m_worker = nullptr;
+    quint64 m_copies = 0; // copies started
     std::shared_ptr<Copy> m_copy;
 };

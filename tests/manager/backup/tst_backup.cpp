@@ -102,6 +102,7 @@ private slots:
     void noneOfAnUnchangedFile();
     void madeAfterChanges();
     void madeByTheInterval();
+    void reportedByTheEventLoop();
     void consistentWhileWritten();
     void newestKept_data();
     void newestKept();
@@ -176,6 +177,22 @@ void TestBackup::madeByTheInterval()
     QTRY_COMPARE(f.made.size(), 2);
     QTest::qWait(100);
     QCOMPARE(f.made.size(), 2);
+}
+
+void TestBackup::reportedByTheEventLoop()
+{
+    Fixture f;
+    f.start();
+    // The window never waits for a copy: the end of each one reaches it as an event, however
+    // soon after the start the worker ends.
+    for (int i = 2; i <= 25; ++i) {
+        f.addArchers(1);
+        QVERIFY(f.backup.backupIfChanged());
+        QTRY_COMPARE_WITH_TIMEOUT(f.made.size(), i, 10000);
+        QVERIFY(!f.backup.isCopying());
+    }
+    QCOMPARE(f.backups().size(), TournamentBackup::kKept);
+    QCOMPARE(contentsOf(f.backups().first()).archers, 27);
 }
 
 void TestBackup::consistentWhileWritten()
