@@ -1,5 +1,7 @@
 #pragma once
 
+#include "manager/demo/DemoTournament.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -9,11 +11,13 @@ struct CommandLine {
         Window,  // the main window, opening `file` when it names an existing file
         Version, // print the program name and version
         Help,    // print the options
+        Demo,    // write the demo tournament to `file` (or the default name) and open it
         Invalid, // `error` says what is wrong
     };
 
     Mode mode = Mode::Window;
     QString file;
+    quint32 seed = DemoTournament::kDefaultSeed;
     QString error;
 
     static CommandLine parse(const QStringList &arguments);

@@ -1,13 +1,16 @@
 #include "manager/main/Startup.h"
 
+#include "manager/demo/DemoTournament.h"
 #include "manager/main/CommandLine.h"
 #include "manager/main/Dialogs.h"
 #include "manager/main/TMainForm.h"
+#include "manager/store/StoreError.h"
 #include "shared/ProgramVersion.h"
 #include "shared/SingleInstance.h"
 #include "shared/StopSignals.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -36,22 +39,38 @@ void printLine(FILE *stream, const QString &text)
 
 std::optional<int> beforeApplication(const QStringList &arguments)
 {
+    // Qt's own options (-platform …) are taken out of the arguments only by the application
+    // object, so a line that cannot be read here is read again once it exists.
     const CommandLine line = CommandLine::parse(arguments);
-    switch (line.mode) {
-    case CommandLine::Mode::Version:
+    if (line.mode == CommandLine::Mode::Version) {
         printLine(stdout, ProgramVersion::line(QStringLiteral("Korvane")));
         return 0;
-    case CommandLine::Mode::Invalid:
-        printLine(stderr, QStringLiteral("Korvane: ") + line.error);
-        return 2;
-    default:
-        break;
     }
-    if (!line.needsWindow() && qEnvironmentVariableIsEmpty("DISPLAY") &&
-        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+    // A line that names no window, or one only the application object can read, gets no window
+    // when there is no display; the application object then tells what is wrong with it.
+    if ((line.mode == CommandLine::Mode::Invalid || !line.needsWindow()) &&
+        qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
         qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     return std::nullopt;
+}
+
+QString prepareDemo(const CommandLine &line, const Folders &folders, const QString &templatePath)
+{
+    const QString target = line.file.isEmpty() ? folders.data + DemoTournament::kFileName
+                                               : QFileInfo(line.file).absoluteFilePath();
+    if (QFileInfo::exists(target) &&
+        Dialogs::question(nullptr, QStringLiteral("Demo-Turnier"),
+                          QStringLiteral("Die Datei „%1“ gibt es schon. Soll sie durch ein neues "
+                                         "Demo-Turnier ersetzt werden?")
+                              .arg(target)) != QMessageBox::Yes)
+        return target;
+    try {
+        DemoTournament::write(templatePath, target, line.seed);
+    } catch (const StoreError &e) {
+        Dialogs::error(nullptr, QStringLiteral("Demo-Turnier"), e.message());
+    }
+    return QFileInfo::exists(target) ? target : QString();
 }
 
 int runKorvane(QApplication &app, const QStringList &arguments)
@@ -60,9 +79,18 @@ int runKorvane(QApplication &app, const QStringList &arguments)
     StopSignals stop;
     installGermanTranslation(app);
     const CommandLine line = CommandLine::parse(arguments);
-    if (line.mode == CommandLine::Mode::Help) {
+    switch (line.mode) {
+    case CommandLine::Mode::Help:
         printLine(stdout, CommandLine::helpText());
         return 0;
+    case CommandLine::Mode::Version:
+        printLine(stdout, ProgramVersion::line(QStringLiteral("Korvane")));
+        return 0;
+    case CommandLine::Mode::Invalid:
+        printLine(stderr, QStringLiteral("Korvane: ") + line.error);
+        return 2;
+    default:
+        break;
     }
     SingleInstance instance(QStringLiteral("Korvane"));
     if (!instance.acquire()) {
@@ -87,8 +115,11 @@ int runKorvane(QApplication &app, const QStringList &arguments)
                        QStringLiteral("Korvane kann nicht starten. %1").arg(error));
         return 1;
     }
-    if (!line.file.isEmpty())
-        form.setPendingFile(line.file);
+    const QString file = line.mode == CommandLine::Mode::Demo
+                             ? prepareDemo(line, folders, form.templatePath())
+                             : line.file;
+    if (!file.isEmpty())
+        form.setPendingFile(file);
 
     QObject::connect(&stop, &StopSignals::stopRequested, &form, &QWidget::close);
     form.show();
