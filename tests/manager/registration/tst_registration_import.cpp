@@ -1,10 +1,19 @@
+#include "manager/main/Dialogs.h"
+#include "manager/registration/ImportPreviewDialog.h"
+#include "manager/registration/ImportRegistrations.h"
 #include "manager/registration/RegistrationImport.h"
+#include "manager/registration/StationSender.h"
 #include "manager/store/ConfigDb.h"
 #include "manager/store/StoreError.h"
 #include "manager/store/TournamentFile.h"
 #include "shared/Windows1252.h"
 #include "tests/support/TestSupport.h"
 
+#include <QApplication>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
 #include <QtTest>
 
 using namespace RegistrationImport;
@@ -73,6 +82,19 @@ QByteArray thousandRows()
     return file;
 }
 
+// Stands in for the group station the link is connected to.
+class FakeStation : public StationSender {
+public:
+    bool connected = true;
+    QStringList archers; // "ID:Name:Gruppe"
+    bool isConnected() const override { return connected; }
+    void sendArcher(int id, const QString &name, int gruppe) override
+    {
+        archers << QStringLiteral("%1:%2:%3").arg(id).arg(name).arg(gruppe);
+    }
+    void sendDelete(int) override {}
+};
+
 // A fresh tournament file and configuration database.
 struct Files {
     QTemporaryDir dir;
@@ -104,6 +126,8 @@ private slots:
     void failedWriteChangesNothing_data();
     void failedWriteChangesNothing();
     void unreadableFile();
+    void fromTheMenu_data();
+    void fromTheMenu();
 };
 
 void TestRegistrationImport::preview_data()
@@ -331,5 +355,89 @@ void TestRegistrationImport::unreadableFile()
     QVERIFY_THROWS_EXCEPTION(StoreError, previewFile(f.dir.filePath("fehlt.csv"), *f.tournament));
 }
 
-QTEST_GUILESS_MAIN(TestRegistrationImport)
+void TestRegistrationImport::fromTheMenu_data()
+{
+    QTest::addColumn<QString>("file");   // "" = the file dialog is cancelled
+    QTest::addColumn<QString>("button"); // pressed in the preview; "" = no preview expected
+    QTest::addColumn<bool>("connected"); // the group station
+    QTest::addColumn<bool>("failing");   // the disk is full
+    QTest::addColumn<int>("added");
+    QTest::addColumn<QString>("error"); // start of the error box's text
+    QTest::newRow("imported, station told") << "ok.csv"
+                                            << "Importieren" << true << false << 2 << "";
+    QTest::newRow("imported, no station") << "ok.csv"
+                                          << "Importieren" << false << false << 2 << "";
+    QTest::newRow("preview cancelled") << "ok.csv"
+                                       << "Abbrechen" << true << false << 0 << "";
+    QTest::newRow("no file chosen") << ""
+                                    << "" << true << false << 0 << "";
+    QTest::newRow("file gone") << "fehlt.csv"
+                               << "" << true << false << 0
+                               << "Es wurde nichts übernommen. Die Datei";
+    QTest::newRow("disk full") << "ok.csv"
+                               << "Importieren" << true << true << 0
+                               << "Es wurde nichts übernommen. Datenbankfehler";
+}
+
+void TestRegistrationImport::fromTheMenu()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, button);
+    QFETCH(bool, connected);
+    QFETCH(bool, failing);
+    QFETCH(int, added);
+    QFETCH(QString, error);
+    Files f;
+    QFile csv(f.dir.filePath("ok.csv"));
+    QVERIFY(csv.open(QIODevice::WriteOnly));
+    csv.write("Name;Klasse;Bogen\nAnna Alt;Damen;LB\nBen Bach;Herren;BB\nKarl Kurz;Kinder;BB\n");
+    csv.close();
+    if (failing)
+        f.tournament->db().exec("CREATE TRIGGER \"fail\" BEFORE INSERT ON \"Schütze\" WHEN "
+                                "(SELECT COUNT(*) FROM \"Schütze\") >= 1 BEGIN SELECT "
+                                "RAISE(ABORT, 'database or disk is full'); END");
+    Dialogs::Script script;
+    script.answers << (file.isEmpty() ? QString() : f.dir.filePath(file));
+    Dialogs::install(&script);
+    FakeStation station;
+    station.connected = connected;
+
+    bool previewSeen = false;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<ImportPreviewDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        previewSeen = true;
+        QCOMPARE(dialog->rows()->rowCount(), 2);
+        QCOMPARE(dialog->rows()->item(1, 1)->text(), QStringLiteral("Ben Bach"));
+        QCOMPARE(dialog->problems()->count(), 1);
+        QCOMPARE(dialog->problems()->item(0)->text(),
+                 QStringLiteral("Zeile 4: Die Schützenklasse „Kinder“ gibt es in diesem "
+                                "Turnier nicht."));
+        dialog->findChild<QPushButton *>(button)->click();
+    });
+    const QList<Archer> result =
+        ImportRegistrations::run(nullptr, *f.tournament, f.config, station, f.dir.path());
+    Dialogs::install(nullptr);
+
+    QCOMPARE(previewSeen, !button.isEmpty());
+    QCOMPARE(result.size(), added);
+    QCOMPARE(f.tournament->archerCount(), added);
+    QCOMPARE(script.shown.first().kind, Dialogs::Kind::OpenFile);
+    QCOMPARE(script.shown.first().text, f.dir.path());
+    if (error.isEmpty()) {
+        QCOMPARE(script.shown.size(), 1);
+    } else {
+        QCOMPARE(script.shown.size(), 2);
+        QCOMPARE(script.shown.last().kind, Dialogs::Kind::Error);
+        QVERIFY2(script.shown.last().text.startsWith(error), qPrintable(script.shown.last().text));
+    }
+    QStringList sent;
+    if (connected)
+        for (const Archer &a : result)
+            sent << QStringLiteral("%1:%2:0").arg(a.id).arg(a.name);
+    QCOMPARE(station.archers, sent);
+}
+
+QTEST_MAIN(TestRegistrationImport)
 #include "tst_registration_import.moc"
