@@ -23,6 +23,11 @@ Folders folders()
     return f;
 }
 
+MainFormFixture::Options fixture()
+{
+    return {folders().program, true, false};
+}
+
 QString tournamentWith(const QString &name, int archers,
                        const std::function<void(Archer &, int)> &fill)
 {

@@ -4,9 +4,9 @@
 #include "bench/BenchSupport.h"
 #include "manager/link/StationLink.h"
 #include "manager/main/Dialogs.h"
-#include "manager/main/TMainForm.h"
 #include "shared/RecordStream.h"
 #include "shared/WireConstants.h"
+#include "tests/support/MainFormFixture.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -57,12 +57,9 @@ void BM_TransferToStation(benchmark::State &state)
         BenchSupport::tournamentWith(QStringLiteral("link%1").arg(archers), archers,
                                      [](Archer &a, int i) { a.anwTage = i % 3 ? 12 : 1; });
     Station station;
-    TMainForm form(BenchSupport::folders());
-    form.openConfig(nullptr);
-    form.show();
-    form.setPendingFile(path);
-    form.FileOpen1Execute();
-    StationLink &link = form.link();
+    MainFormFixture fx(BenchSupport::fixture());
+    fx.openTournament(path);
+    StationLink &link = fx.session->link();
     link.stopDiscovery();
     link.setPorts(station.udp.localPort(), station.server.serverPort());
     auto *client = link.findChild<QTcpSocket *>(QStringLiteral("Client"));

@@ -3,7 +3,7 @@
 #include "manager/groups/GroupPlacement.h"
 #include "manager/link/StationLink.h"
 #include "manager/main/Look.h"
-#include "manager/main/TMainForm.h"
+#include "manager/session/Session.h"
 #include "manager/store/ArcherOrder.h"
 #include "manager/store/StoreError.h"
 #include "manager/store/TournamentFile.h"
@@ -126,12 +126,13 @@ QListWidgetItem *makeItem(const QString &name, int id)
 
 } // namespace
 
-TGruppenFRM::TGruppenFRM(TMainForm *mainForm) : ChildWindow(mainForm, ChildKind::Gruppen)
+TGruppenFRM::TGruppenFRM(Session &session, MainServices &services, QWidget *parent)
+    : ChildWindow(session, ChildKind::Gruppen, services, parent)
 {
     setFont(Look::arial(13));
     buildControls();
     createBoxes();
-    connect(&mainForm->link(), &StationLink::groupsChanged, this, [this] {
+    connect(&session.link(), &StationLink::groupsChanged, this, [this] {
         if (isVisible())
             UpdateGruppen();
     });
@@ -201,11 +202,11 @@ void TGruppenFRM::createBoxes()
     // The number of groups is read once; the settings that change it live in another window,
     // and opening that one closes this board.
     int groups = 0;
-    if (TournamentFile *file = mainForm()->tournament()) {
+    if (TournamentFile *file = session().tournament()) {
         try {
             groups = file->settings().anzZiele;
         } catch (const StoreError &e) {
-            mainForm()->showError(e.message());
+            showError(e.message());
         }
     }
     m_groups = std::clamp(groups, 0, MaxGroups);
@@ -261,11 +262,11 @@ void TGruppenFRM::FormActivate()
 void TGruppenFRM::UpdateGruppen()
 {
     QList<GroupPlacement::BoardArcher> archers;
-    if (TournamentFile *file = mainForm()->tournament()) {
+    if (TournamentFile *file = session().tournament()) {
         try {
             archers = GroupPlacement::boardArchers(*file);
         } catch (const StoreError &e) {
-            mainForm()->showError(e.message());
+            showError(e.message());
             return;
         }
     }
@@ -350,17 +351,17 @@ bool TGruppenFRM::moveArcher(QListWidget *source, int row, QListWidget *target)
     const int id = source->item(row)->data(IdRole).toInt();
     const std::optional<int> group = GroupPlacement::listGroup(target->objectName());
     try {
-        TournamentFile *file = mainForm()->tournament();
+        TournamentFile *file = session().tournament();
         // An archer deleted meanwhile only moves in the lists; the next rebuild drops him.
         if (const std::optional<Archer> archer = file ? file->archer(id) : std::nullopt) {
             file->setGruppe(id, group);
-            StationLink &link = mainForm()->link();
+            StationLink &link = session().link();
             if (link.isConnected())
                 link.sendArcher(id, archer->name, group.value_or(0));
         }
     } catch (const StoreError &e) {
         // Nothing was saved: the name stays where the table has it.
-        mainForm()->showError(e.message());
+        showError(e.message());
         return false;
     }
     addName(target, source->takeItem(row));

@@ -19,7 +19,7 @@ public:
     // The archer's ID travels with every name in the lists.
     static constexpr int IdRole = Qt::UserRole;
 
-    explicit TGruppenFRM(TMainForm *mainForm);
+    TGruppenFRM(Session &session, MainServices &services, QWidget *parent = nullptr);
     ~TGruppenFRM() override;
 
     // Number of group boxes (AnzZiele of the tournament when the window was made).

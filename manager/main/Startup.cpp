@@ -4,6 +4,7 @@
 #include "manager/main/CommandLine.h"
 #include "manager/main/Dialogs.h"
 #include "manager/main/TMainForm.h"
+#include "manager/session/Session.h"
 #include "manager/store/StoreError.h"
 #include "shared/ProgramVersion.h"
 #include "shared/SingleInstance.h"
@@ -75,8 +76,14 @@ QString prepareDemo(const CommandLine &line, const Folders &folders, const QStri
 
 int runKorvane(QApplication &app, const QStringList &arguments)
 {
-    // Caught from the very start: a stop signal is acted on once the window's event loop runs.
+    // Acted on from the very start: a stop signal closes every window the program shows, the
+    // message boxes before the main window as well as the main window by its normal close path.
     StopSignals stop;
+    bool stopped = false;
+    QObject::connect(&stop, &StopSignals::stopRequested, &app, [&stopped] {
+        stopped = true;
+        QApplication::closeAllWindows();
+    });
     installGermanTranslation(app);
     const CommandLine line = CommandLine::parse(arguments);
     switch (line.mode) {
@@ -108,20 +115,21 @@ int runKorvane(QApplication &app, const QStringList &arguments)
                            .arg(folders.data, folders.config));
         return 1;
     }
-    TMainForm form(folders);
+    Session session(folders);
     QString error;
-    if (!form.openConfig(&error)) {
+    if (!session.openConfig(&error)) {
         Dialogs::error(nullptr, QStringLiteral("Korvane"),
                        QStringLiteral("Korvane kann nicht starten. %1").arg(error));
         return 1;
     }
+    if (stopped)
+        return 0;
     const QString file = line.mode == CommandLine::Mode::Demo
-                             ? prepareDemo(line, folders, form.templatePath())
+                             ? prepareDemo(line, folders, session.templatePath())
                              : line.file;
+    TMainForm form(session);
     if (!file.isEmpty())
         form.setPendingFile(file);
-
-    QObject::connect(&stop, &StopSignals::stopRequested, &form, &QWidget::close);
     form.show();
     return app.exec();
 }

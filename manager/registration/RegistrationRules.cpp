@@ -117,11 +117,6 @@ int nearestNameRow(const QStringList &namesInOrder, const QString &key)
     return int(qMin(lo, namesInOrder.size() - 1));
 }
 
-QString statusText(const QString &name, int id)
-{
-    return QStringLiteral("%1 (%2)").arg(name).arg(id);
-}
-
 QString headerText(int count)
 {
     return QStringLiteral("Anmeldungen (%1)").arg(count);

@@ -56,8 +56,6 @@ bool isJumpLetter(const QString &text);
 // the last row when every name sorts before it, -1 for an empty list.
 int nearestNameRow(const QStringList &namesInOrder, const QString &key);
 
-// "Name (ID)" for the main window's status bar.
-QString statusText(const QString &name, int id);
 // "Anmeldungen (n)".
 QString headerText(int count);
 

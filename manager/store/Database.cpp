@@ -105,6 +105,7 @@ void Database::close()
     }
     QSqlDatabase::removeDatabase(m_connection);
     m_open = false;
+    m_depth = 0;
 }
 
 QSqlQuery Database::exec(const QString &sql, const QVariantList &values)
@@ -188,13 +189,16 @@ void Database::writeSingleRow(const QString &table, const QVariantMap &values)
 
 void Database::begin()
 {
-    if (!handle().transaction())
+    if (m_depth == 0 && !handle().transaction())
         throw StoreError(QStringLiteral("Datenbankfehler in „%1“: %2")
                              .arg(m_path, engineText(handle().lastError())));
+    ++m_depth;
 }
 
 void Database::commit()
 {
+    if (--m_depth > 0)
+        return;
     if (!handle().commit()) {
         const QString reason = engineText(handle().lastError());
         handle().rollback();
@@ -204,5 +208,8 @@ void Database::commit()
 
 void Database::rollback()
 {
+    // An inner failure travels on to the outermost transaction, which rolls everything back.
+    if (--m_depth > 0)
+        return;
     handle().rollback();
 }

@@ -71,8 +71,10 @@ QList<Table> configTables()
     }
     cfg << col("Schriftgröße", T::Int);
     Table config{QStringLiteral("cfg"), cfg, {}};
+    // Class and bow as wide as the archer's own columns, so a pool entry always fills in again.
+    // Older files declare 10; SQLite keeps whatever the program writes, so they work alike.
     Table pool{QStringLiteral("Pool"),
-               {text("Name", 50), text("Verein", 50), text("Klasse", 10), text("Bogen", 10)},
+               {text("Name", 50), text("Verein", 50), text("Klasse", 20), text("Bogen", 20)},
                {index("Name", {asc("Name")})}};
     Table defaults{QStringLiteral("Einstellungen"),
                    {text("Name", 50), text("Veranstalter", 50), col("Dauer", T::Word),

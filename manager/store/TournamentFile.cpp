@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlRecord>
+#include <filesystem>
 
 namespace {
 const QString kTurnier = QStringLiteral("Turnier");
@@ -24,6 +25,23 @@ std::optional<int> readOptional(const QVariant &v)
         return std::nullopt;
     return v.toInt();
 }
+
+std::filesystem::path nativePath(const QString &path)
+{
+#ifdef Q_OS_WIN
+    return std::filesystem::path(path.toStdWString());
+#else
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+#endif
+}
+
+// Moves `from` onto `to`, replacing `to` atomically where it exists.
+bool renameOver(const QString &from, const QString &to)
+{
+    std::error_code error;
+    std::filesystem::rename(nativePath(from), nativePath(to), error);
+    return !error;
+}
 } // namespace
 
 TournamentFile::TournamentFile() : m_db(Schema::Kind::Tournament) {}
@@ -37,7 +55,8 @@ std::unique_ptr<TournamentFile> TournamentFile::open(const QString &path)
 }
 
 std::unique_ptr<TournamentFile> TournamentFile::createFromTemplate(const QString &templatePath,
-                                                                   const QString &target)
+                                                                   const QString &target,
+                                                                   const Fill &fill)
 {
     if (!QFileInfo::exists(templatePath))
         throw StoreError(QStringLiteral("Die Vorlage „%1“ fehlt.").arg(templatePath));
@@ -58,20 +77,20 @@ std::unique_ptr<TournamentFile> TournamentFile::createFromTemplate(const QString
         throw StoreError(QStringLiteral("Die Datei „%1“ kann nicht vollständig geschrieben werden.")
                              .arg(target));
     }
-    if (QFile::exists(target) && !QFile::remove(target)) {
+    try {
+        std::unique_ptr<TournamentFile> made = open(temp);
+        if (fill)
+            made->m_db.transaction([&] { fill(*made); });
+    } catch (...) {
+        QFile::remove(temp);
+        throw;
+    }
+    // Renamed over the old file in one step: at every moment one of the two is in place.
+    if (!renameOver(temp, target)) {
         QFile::remove(temp);
         throw StoreError(QStringLiteral("Die Datei „%1“ kann nicht ersetzt werden.").arg(target));
     }
-    if (!QFile::rename(temp, target)) {
-        QFile::remove(temp);
-        throw StoreError(QStringLiteral("Die Datei „%1“ kann nicht angelegt werden.").arg(target));
-    }
-    try {
-        return open(target);
-    } catch (...) {
-        QFile::remove(target);
-        throw;
-    }
+    return open(target);
 }
 
 void TournamentFile::ensureSchonerIndex()
@@ -209,6 +228,13 @@ int TournamentFile::clearGroupsAbove(int anzZiele)
         changed = q.numRowsAffected();
     });
     return changed;
+}
+
+int TournamentFile::archersInGroupsAbove(int anzZiele)
+{
+    QSqlQuery q = m_db.exec(QStringLiteral("SELECT COUNT(*) FROM \"Schütze\" WHERE \"Gruppe\" > ?"),
+                            {anzZiele});
+    return q.next() ? q.value(0).toInt() : 0;
 }
 
 QList<TargetPoints> TournamentFile::targetPoints(int archerId)

@@ -5,6 +5,7 @@
 #include "manager/store/Records.h"
 
 #include <QList>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -14,10 +15,13 @@ public:
     // Opens an existing tournament file and makes sure the index BySchoner exists. Throws
     // StoreError (German text naming the file and the reason); nothing is written on failure.
     static std::unique_ptr<TournamentFile> open(const QString &path);
-    // Makes `target` from the template file and opens it. On failure no file is left behind
-    // and an existing `target` stays as it was.
-    static std::unique_ptr<TournamentFile> createFromTemplate(const QString &templatePath,
-                                                              const QString &target);
+    // Makes `target` from the template file, lets `fill` write into it (one transaction) and
+    // opens it. The new file takes the place of an existing `target` in one step, only once it
+    // is complete: on failure no new file is left behind and an existing `target` stays as it
+    // was.
+    using Fill = std::function<void(TournamentFile &)>;
+    static std::unique_ptr<TournamentFile>
+    createFromTemplate(const QString &templatePath, const QString &target, const Fill &fill = {});
 
     QString path() const { return m_db.path(); }
     Database &db() { return m_db; }
@@ -38,6 +42,8 @@ public:
     void deleteArcher(int id);
     // Archers in a group above `anzZiele` lose their group; returns how many changed.
     int clearGroupsAbove(int anzZiele);
+    // How many archers are in a group above `anzZiele`.
+    int archersInGroupsAbove(int anzZiele);
 
     // Punkte
     QList<TargetPoints> targetPoints(int archerId);
