@@ -11,6 +11,8 @@ const QString kSelection = QStringLiteral("selection");
 const QString kDay = QStringLiteral("day");
 const QString kBlank = QStringLiteral("blank");
 const QString kCopies = QStringLiteral("copies");
+const QString kDemo = QStringLiteral("demo");
+const QString kSeed = QStringLiteral("seed");
 
 // Options that belong to an export and mean nothing on their own.
 const QStringList kCardOptions{kPdf, kSelection, kDay, kBlank, kCopies};
@@ -25,11 +27,12 @@ void describe(QCommandLineParser &p)
                             QStringLiteral("[Turnier.tm3]"));
     p.addHelpOption();
     p.addVersionOption();
-    p.addOption({kPrintCards,
-                 QStringLiteral("Schießkarten des Turniers ohne Fenster in eine PDF-Datei "
-                                "schreiben, wie ein Druck auf „PDF-Datei“ (er löscht die Markierung "
-                                "„Neu hinzugefügte“ der behandelten Schützen)."),
-                 QStringLiteral("Turnier.tm3")});
+    p.addOption(
+        {kPrintCards,
+         QStringLiteral("Schießkarten des Turniers ohne Fenster in eine PDF-Datei "
+                        "schreiben, wie ein Druck auf „PDF-Datei“ (er löscht die Markierung "
+                        "„Neu hinzugefügte“ der behandelten Schützen)."),
+         QStringLiteral("Turnier.tm3")});
     p.addOption(
         {kPdf, QStringLiteral("Die PDF-Datei der Schießkarten."), QStringLiteral("Ausgabe.pdf")});
     p.addOption({kSelection,
@@ -41,6 +44,11 @@ void describe(QCommandLineParser &p)
                  QStringLiteral("Für welchen Tag (gilt für „Alle“): 1, 2 oder both. Vorgabe: wie "
                                 "das Fenster „Schießkarten“ öffnet."),
                  QStringLiteral("1|2|both")});
+    p.addOption({kDemo, QStringLiteral("Legt ein Demo-Turnier an (in der Turnierdatei, sonst "
+                                       "„Demo-Turnier.tm3“ im Datenordner) und öffnet es.")});
+    p.addOption(
+        {kSeed, QStringLiteral("Startwert des Demo-Turniers: derselbe Wert gibt dasselbe Turnier."),
+         QStringLiteral("N")});
     p.addOption({kBlank, QStringLiteral("Eine Schießkarte ohne Namen.")});
     p.addOption({kCopies, QStringLiteral("Exemplare je Karte, 1 bis 99 (Vorgabe 1)."),
                  QStringLiteral("N"), QStringLiteral("1")});
@@ -108,6 +116,17 @@ Parsed parse(const QStringList &arguments)
     if (files.size() > 1)
         return error(QStringLiteral("Nur eine Turnierdatei kann geöffnet werden."));
     out.file = files.value(0);
+    if (p.isSet(kSeed)) {
+        if (!p.isSet(kDemo))
+            return error(QStringLiteral("--seed gilt nur zusammen mit --demo."));
+        bool ok = false;
+        out.seed = p.value(kSeed).toUInt(&ok);
+        if (!ok)
+            return error(QStringLiteral("--seed braucht eine ganze Zahl ab 0, nicht „%1“.")
+                             .arg(p.value(kSeed)));
+    }
+    if (p.isSet(kDemo))
+        out.mode = Parsed::Mode::Demo;
     return out;
 }
 
@@ -116,7 +135,8 @@ bool runsWithoutWindow(int argc, char **argv)
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
-    return parse(arguments).mode != Parsed::Mode::Window;
+    const Parsed::Mode mode = parse(arguments).mode;
+    return mode != Parsed::Mode::Window && mode != Parsed::Mode::Demo;
 }
 
 } // namespace CommandLine

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "manager/cards/CardExport.h"
+#include "manager/demo/DemoTournament.h"
 
 #include <QString>
 #include <QStringList>
@@ -10,11 +11,12 @@
 namespace CommandLine {
 
 struct Parsed {
-    enum class Mode { Window, PrintCards, Help, Version, Error };
+    enum class Mode { Window, Demo, PrintCards, Help, Version, Error };
     Mode mode = Mode::Window;
-    QString file;              // Window: the tournament to open, may be empty
-    CardExport::Options cards; // PrintCards
-    QString text;              // Help: the help text; Error: one line saying what is wrong
+    QString file; // Window: the tournament to open; Demo: where to write it
+    quint32 seed = DemoTournament::kDefaultSeed; // Demo
+    CardExport::Options cards;                   // PrintCards
+    QString text; // Help: the help text; Error: one line saying what is wrong
 };
 
 Parsed parse(const QStringList &arguments);

@@ -1,17 +1,22 @@
 #include "manager/main/Startup.h"
 
 #include "manager/cards/CardExport.h"
+#include "manager/demo/DemoTournament.h"
 #include "manager/main/CommandLine.h"
 #include "manager/main/Dialogs.h"
 #include "manager/main/TMainForm.h"
 #include "manager/main/Version.h"
 #include "manager/session/Session.h"
+#include "manager/store/StoreError.h"
+#include "shared/ProgramVersion.h"
 #include "shared/SingleInstance.h"
 #include "shared/StopSignals.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QMessageBox>
 #include <QTranslator>
 #include <cstdio>
 #ifdef __GLIBC__
@@ -48,7 +53,7 @@ int runWithoutWindow(const CommandLine::Parsed &parsed)
         printLine(stdout, parsed.text);
         return 0;
     case Mode::Version:
-        printLine(stdout, QStringLiteral("Korvane ") + Version::aboutText());
+        printLine(stdout, ProgramVersion::line(QStringLiteral("Korvane")));
         return 0;
     case Mode::PrintCards: {
         QString error;
@@ -86,11 +91,31 @@ void prepareWithoutWindow()
     });
 }
 
+QString prepareDemo(const CommandLine::Parsed &line, const Folders &folders,
+                    const QString &templatePath)
+{
+    const QString target = line.file.isEmpty() ? folders.data + DemoTournament::kFileName
+                                               : QFileInfo(line.file).absoluteFilePath();
+    if (QFileInfo::exists(target) &&
+        Dialogs::question(nullptr, QStringLiteral("Demo-Turnier"),
+                          QStringLiteral("Die Datei „%1“ gibt es schon. Soll sie durch ein neues "
+                                         "Demo-Turnier ersetzt werden?")
+                              .arg(target)) != QMessageBox::Yes)
+        return target;
+    try {
+        DemoTournament::write(templatePath, target, line.seed);
+    } catch (const StoreError &e) {
+        Dialogs::error(nullptr, QStringLiteral("Demo-Turnier"), e.message());
+    }
+    return QFileInfo::exists(target) ? target : QString();
+}
+
 int runKorvane(QApplication &app, const QStringList &arguments)
 {
     installGermanTranslation(app);
     const CommandLine::Parsed parsed = CommandLine::parse(arguments);
-    if (parsed.mode != CommandLine::Parsed::Mode::Window)
+    if (parsed.mode != CommandLine::Parsed::Mode::Window &&
+        parsed.mode != CommandLine::Parsed::Mode::Demo)
         return runWithoutWindow(parsed);
     // Acted on from the very start: a stop signal closes every window the program shows, the
     // message boxes before the main window as well as the main window by its normal close path.
@@ -126,8 +151,11 @@ int runKorvane(QApplication &app, const QStringList &arguments)
     if (stopped)
         return 0;
     TMainForm form(session);
-    if (!parsed.file.isEmpty())
-        form.setPendingFile(parsed.file);
+    const QString file = parsed.mode == CommandLine::Parsed::Mode::Demo
+                             ? prepareDemo(parsed, folders, session.templatePath())
+                             : parsed.file;
+    if (!file.isEmpty())
+        form.setPendingFile(file);
     form.show();
     return app.exec();
 }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "manager/main/CommandLine.h"
+
 #include <QStringList>
 
 class QApplication;
+struct Folders;
 
 // Program start of the manager: German dialogs, one instance, the main window, the event loop.
 namespace Startup {
@@ -14,4 +17,8 @@ int runKorvane(QApplication &app, const QStringList &arguments);
 void prepareWithoutWindow();
 // Part of the above: memory freed while pages are written is kept for the next page.
 void keepFreedMemory();
+// "--demo": writes the demo tournament, asking before an existing file is replaced, and returns
+// the file to open: the new demo, or the file that was kept; empty when there is none.
+QString prepareDemo(const CommandLine::Parsed &line, const Folders &folders,
+                    const QString &templatePath);
 } // namespace Startup
