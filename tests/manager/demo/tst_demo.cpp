@@ -133,10 +133,12 @@ void TestDemo::realistic()
             QCOMPARE(rows.size(), 28);
             int sum = 0, kills = 0, body = 0;
             for (const TargetPoints &p : rows) {
-                QVERIFY(p.tag1 >= 0 && p.tag1 <= 20);
-                sum += p.tag1;
-                kills += p.tag1 == 20;
-                body += p.tag1 >= 15 && p.tag1 <= 19;
+                QVERIFY(p.tag1.has_value());
+                const int v = *p.tag1;
+                QVERIFY(v >= 0 && v <= 20);
+                sum += v;
+                kills += v == 20;
+                body += v >= 15 && v <= 19;
             }
             QCOMPARE(a.punkte1, sum);
             QCOMPARE(a.kill, qint64(kills));
