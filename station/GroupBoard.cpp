@@ -1,7 +1,7 @@
 #include "station/GroupBoard.h"
 
-#include "manager/store/StoreError.h"
 #include "shared/GroupBoardRules.h"
+#include "shared/sql/StoreError.h"
 #include "station/GroupList.h"
 #include "station/StationStore.h"
 

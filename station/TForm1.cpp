@@ -1,7 +1,7 @@
 #include "station/TForm1.h"
 
-#include "manager/store/StoreError.h"
 #include "shared/ReceivingRules.h"
+#include "shared/sql/StoreError.h"
 #include "station/GroupBoard.h"
 #include "station/GroupList.h"
 #include "station/Shape.h"
