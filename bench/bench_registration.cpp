@@ -143,6 +143,7 @@ BENCHMARK(BM_SaveStoreOnly)->Unit(benchmark::kMillisecond)->Iterations(100);
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("KORVANE_UPDATE_URL", ""); // no update check from a benchmark
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -7,6 +7,7 @@
 #include "manager/main/FunctionButtons.h"
 #include "manager/main/Led.h"
 #include "manager/main/Look.h"
+#include "manager/main/OnlineUpdate.h"
 #include "manager/main/TAboutBox.h"
 #include "manager/session/Session.h"
 #include "manager/store/StoreError.h"
@@ -213,13 +214,16 @@ void TMainForm::buildMenus()
     hilfe->addSeparator();
     QAction *updates = hilfe->addAction(QStringLiteral("Nach Updates suchen..."));
     updates->setObjectName(QStringLiteral("NachUpdatessuchen1"));
-    connect(updates, &QAction::triggered, this, &TMainForm::checkForUpdates);
 
     m_updateMenu = bar->addMenu(QStringLiteral("Update vorhanden"));
     m_updateMenu->setObjectName(QStringLiteral("Updatevorhanden1"));
     QAction *start = m_updateMenu->addAction(QStringLiteral("Update starten"));
     start->setObjectName(QStringLiteral("Updatestarten1"));
-    m_updateMenu->menuAction()->setVisible(false);
+
+    // The online update keeps the menu's visibility and answers both items.
+    m_update = new OnlineUpdate(this, m_updateMenu);
+    connect(updates, &QAction::triggered, m_update, &OnlineUpdate::NachUpdatessuchen1Click);
+    connect(start, &QAction::triggered, m_update, &OnlineUpdate::Updatestarten1Click);
 }
 
 void TMainForm::buildToolBar()
@@ -351,13 +355,6 @@ void TMainForm::editAction(int which)
         edit->copy();
     else
         edit->paste();
-}
-
-void TMainForm::checkForUpdates()
-{
-    // Without an update server configured there is never a newer build.
-    Dialogs::information(this, QStringLiteral("Update"), QStringLiteral("Korvane ist aktuell"));
-    m_updateMenu->menuAction()->setVisible(false);
 }
 
 // ---- child windows ----------------------------------------------------------------------------
@@ -534,6 +531,7 @@ void TMainForm::showEvent(QShowEvent *event)
     if (m_firstShown)
         return;
     m_firstShown = true;
+    m_update->startupCheck(); // asynchronous: neither the start nor the first paint waits
     restoreSize();
     placeEndeButton();
     if (!m_pendingFile.isEmpty()) {

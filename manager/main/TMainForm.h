@@ -9,6 +9,7 @@
 
 class ChildWindow;
 class Led;
+class OnlineUpdate;
 class QAction;
 class QMenu;
 class QProgressBar;
@@ -65,11 +66,11 @@ private:
     void placeEndeButton();
     void restoreSize();
     void editAction(int which);
-    void checkForUpdates();
     ChildWindow *currentChild() const;
 
     Session &m_session;
     TAboutBox *m_about = nullptr;
+    OnlineUpdate *m_update = nullptr;
     QString m_pendingFile;
     std::array<QPointer<ChildWindow>, 6> m_children;
     bool m_firstShown = false;

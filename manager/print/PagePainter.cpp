@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QPen>
+#include <QTextLayout>
 
 namespace Print {
 
@@ -17,11 +18,6 @@ QRectF toUnits(const QRectF &mm)
             mm.height() * kUnitsPerMm};
 }
 
-QString fontKey(const Font &f)
-{
-    return QStringLiteral("%1|%2|%3|%4").arg(f.family).arg(f.pointSize).arg(f.bold).arg(f.italic);
-}
-
 void drawFrame(QPainter &painter, const QRectF &r, int edges, qreal widthMm)
 {
     if (edges == NoEdge)
@@ -33,35 +29,65 @@ void drawFrame(QPainter &painter, const QRectF &r, int edges, qreal widthMm)
         painter.drawRect(r);
         return;
     }
+    QLineF lines[4];
+    int n = 0;
     if (edges & LeftEdge)
-        painter.drawLine(r.topLeft(), r.bottomLeft());
+        lines[n++] = QLineF(r.topLeft(), r.bottomLeft());
     if (edges & TopEdge)
-        painter.drawLine(r.topLeft(), r.topRight());
+        lines[n++] = QLineF(r.topLeft(), r.topRight());
     if (edges & RightEdge)
-        painter.drawLine(r.topRight(), r.bottomRight());
+        lines[n++] = QLineF(r.topRight(), r.bottomRight());
     if (edges & BottomEdge)
-        painter.drawLine(r.bottomLeft(), r.bottomRight());
+        lines[n++] = QLineF(r.bottomLeft(), r.bottomRight());
+    painter.drawLines(lines, n);
 }
 } // namespace
 
 PagePainter::PagePainter() = default;
 PagePainter::~PagePainter() = default;
 
-const PagePainter::FontEntry &PagePainter::fontFor(const Font &font)
+int PagePainter::fontIndex(const Font &font)
 {
-    const QString key = fontKey(font);
-    auto it = m_fonts.constFind(key);
-    if (it != m_fonts.constEnd())
-        return **it;
+    for (size_t i = 0; i < m_fonts.size(); ++i)
+        if (m_fonts[i]->font == font)
+            return int(i);
     QFont qf(font.family);
     qf.setPixelSize(qMax(1, qRound(font.pointSize * kMmPerPoint * kUnitsPerMm)));
     qf.setBold(font.bold);
     qf.setItalic(font.italic);
     qf.setHintingPreference(QFont::PreferNoHinting);
     qf.setStyleStrategy(QFont::PreferOutline);
-    auto entry = std::make_shared<FontEntry>(FontEntry{qf, QFontMetricsF(qf)});
-    m_fonts.insert(key, entry);
-    return *entry;
+    m_fonts.push_back(std::make_unique<FontEntry>(FontEntry{font, qf, QFontMetricsF(qf)}));
+    return int(m_fonts.size() - 1);
+}
+
+const PagePainter::Shaped &PagePainter::shaped(int font, const QString &text)
+{
+    const std::pair<int, QString> key(font, text);
+    auto it = m_shaped.constFind(key);
+    if (it != m_shaped.constEnd())
+        return *it;
+    Shaped s;
+    s.width = m_fonts[font]->metrics.horizontalAdvance(text);
+    if (!text.isEmpty()) {
+        QTextLayout layout(text, m_fonts[font]->qfont);
+        QTextOption option;
+        option.setWrapMode(QTextOption::NoWrap);
+        option.setFlags(QTextOption::IncludeTrailingSpaces);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        layout.endLayout();
+        s.runs = layout.glyphRuns();
+        // Glyph positions are relative to the line's top; make them relative to the baseline.
+        for (QGlyphRun &run : s.runs) {
+            QList<QPointF> positions = run.positions();
+            for (QPointF &p : positions)
+                p.ry() -= line.ascent();
+            run.setPositions(positions);
+        }
+    }
+    return *m_shaped.insert(key, s);
 }
 
 const std::optional<Barcode::Bars> &PagePainter::barsFor(const QString &data)
@@ -74,11 +100,12 @@ const std::optional<Barcode::Bars> &PagePainter::barsFor(const QString &data)
 
 TextPlacement PagePainter::place(const TextBox &box)
 {
-    const FontEntry &f = fontFor(box.font);
+    const int font = fontIndex(box.font);
+    const FontEntry &f = *m_fonts[font];
     TextPlacement out;
     out.box = box.rect;
     out.text = box.text;
-    out.textWidth = f.metrics.horizontalAdvance(box.text) / kUnitsPerMm;
+    out.textWidth = shaped(font, box.text).width / kUnitsPerMm;
     const qreal room = box.rect.width();
     if (out.textWidth > room) {
         switch (box.overflow) {
@@ -87,7 +114,7 @@ TextPlacement PagePainter::place(const TextBox &box)
             break;
         case Overflow::Elide:
             out.text = f.metrics.elidedText(box.text, Qt::ElideRight, room * kUnitsPerMm);
-            out.textWidth = f.metrics.horizontalAdvance(out.text) / kUnitsPerMm;
+            out.textWidth = shaped(font, out.text).width / kUnitsPerMm;
             break;
         case Overflow::GrowLeft:
             out.box.setLeft(box.rect.right() - out.textWidth);
@@ -137,13 +164,14 @@ void PagePainter::paintText(QPainter &painter, const TextBox &box)
     if (box.background)
         painter.fillRect(r, *box.background);
     if (!at.text.isEmpty()) {
-        painter.setFont(fontFor(box.font).font);
         painter.setPen(box.color);
         if (at.clipped) {
             painter.save();
             painter.setClipRect(r, Qt::IntersectClip);
         }
-        painter.drawText(at.baseline * kUnitsPerMm, at.text);
+        const QPointF origin = at.baseline * kUnitsPerMm;
+        for (const QGlyphRun &run : shaped(fontIndex(box.font), at.text).runs)
+            painter.drawGlyphRun(origin, run);
         if (at.clipped)
             painter.restore();
     }

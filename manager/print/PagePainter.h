@@ -5,6 +5,7 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QHash>
 #include <QPointF>
 #include <QRectF>
@@ -49,15 +50,24 @@ public:
 
 private:
     struct FontEntry {
-        QFont font;
+        Font font;
+        QFont qfont;
         QFontMetricsF metrics;
     };
-    const FontEntry &fontFor(const Font &font);
+    // A text shaped once in one font: its advance and its glyphs, the baseline at y = 0.
+    struct Shaped {
+        qreal width = 0;
+        QList<QGlyphRun> runs;
+    };
+    int fontIndex(const Font &font);
+    const Shaped &shaped(int font, const QString &text);
     const std::optional<Barcode::Bars> &barsFor(const QString &data);
     void paintText(QPainter &painter, const TextBox &box);
     void paintBarcode(QPainter &painter, const BarcodeBox &box);
 
-    QHash<QString, std::shared_ptr<FontEntry>> m_fonts;
+    // A page uses a handful of fonts, and a run of pages repeats most of its texts.
+    std::vector<std::unique_ptr<FontEntry>> m_fonts;
+    QHash<std::pair<int, QString>, Shaped> m_shaped;
     QHash<QString, std::optional<Barcode::Bars>> m_barcodes;
 };
 

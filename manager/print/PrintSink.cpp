@@ -23,8 +23,10 @@ QPageLayout pageLayout(const Page &page)
 void paintOnPaper(PagePainter &pagePainter, QPainter &painter, QPagedPaintDevice &device,
                   const Page &page)
 {
-    const QRectF paper = device.pageLayout().fullRectPixels(device.logicalDpiX());
-    pagePainter.paint(painter, page, QRectF(QPointF(0, 0), paper.size()));
+    // Millimetres as the page says, from the paper's top-left corner: a paper size that the
+    // device rounds (PDF pages come in whole points) must not stretch the page.
+    const qreal dotsPerMm = device.logicalDpiX() / 25.4;
+    pagePainter.paint(painter, page, QRectF(QPointF(0, 0), page.size * dotsPerMm));
 }
 
 // --- printer -------------------------------------------------------------------------------

@@ -43,6 +43,8 @@ struct Entry {
 // The first reason the entry cannot be saved, in the order the user is told: name, bow, class,
 // days. Empty when it can be saved.
 std::optional<QString> validationMessage(const Entry &entry);
+// The last of those reasons: neither day is ticked.
+QString noDayMessage();
 
 // The position of `value` in `items`, searching from the last entry to the first; -1 when none
 // matches. With `trimmed`, both sides are compared without surrounding blanks.

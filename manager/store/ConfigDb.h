@@ -32,6 +32,8 @@ public:
     std::optional<PoolEntry> poolEntry(const QString &name);
     // Updates the row of that name, or adds one.
     void savePoolEntry(const PoolEntry &e);
+    // The same for many, in one transaction (a later entry of a name wins).
+    void savePoolEntries(const QList<PoolEntry> &entries);
     QStringList poolNames();
     QStringList poolClubs();
 

@@ -110,6 +110,13 @@ void Database::close()
 
 QSqlQuery Database::exec(const QString &sql, const QVariantList &values)
 {
+    QSqlQuery q = prepare(sql);
+    run(q, values);
+    return q;
+}
+
+QSqlQuery Database::prepare(const QString &sql)
+{
     if (!m_open)
         throw StoreError(QStringLiteral("Keine Datenbank geöffnet."));
     QSqlQuery q(handle());
@@ -117,12 +124,16 @@ QSqlQuery Database::exec(const QString &sql, const QVariantList &values)
     if (!q.prepare(sql))
         throw StoreError(
             QStringLiteral("Datenbankfehler in „%1“: %2").arg(m_path, engineText(q.lastError())));
-    for (const QVariant &v : values)
-        q.addBindValue(v);
-    if (!q.exec())
-        throw StoreError(
-            QStringLiteral("Datenbankfehler in „%1“: %2").arg(m_path, engineText(q.lastError())));
     return q;
+}
+
+void Database::run(QSqlQuery &statement, const QVariantList &values)
+{
+    for (int i = 0; i < values.size(); ++i)
+        statement.bindValue(i, values.at(i));
+    if (!statement.exec())
+        throw StoreError(QStringLiteral("Datenbankfehler in „%1“: %2")
+                             .arg(m_path, engineText(statement.lastError())));
 }
 
 QVariantMap Database::cutValues(const QString &table, const QVariantMap &values) const

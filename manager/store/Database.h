@@ -31,6 +31,10 @@ public:
 
     // Runs one statement with bound values and returns the active query.
     QSqlQuery exec(const QString &sql, const QVariantList &values = {});
+    // A statement prepared once, to be run many times with `run` (a long walk of writes inside
+    // one transaction need not parse its statement for every row).
+    QSqlQuery prepare(const QString &sql);
+    void run(QSqlQuery &statement, const QVariantList &values);
 
     // Writes one row; texts are cut to their column's width. Returns the new row's rowid.
     qint64 insert(const QString &table, const QVariantMap &values);

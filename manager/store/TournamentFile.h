@@ -1,5 +1,6 @@
 #pragma once
 
+#include "manager/store/ArcherFilter.h"
 #include "manager/store/ArcherOrder.h"
 #include "manager/store/Database.h"
 #include "manager/store/Records.h"
@@ -33,7 +34,8 @@ public:
 
     // Schütze
     int archerCount();
-    QList<Archer> archers(ArcherOrder order = ArcherOrder::Storage);
+    QList<Archer> archers(ArcherOrder order = ArcherOrder::Storage,
+                          const ArcherFilter &filter = {});
     std::optional<Archer> archer(int id);
     int insertArcher(const Archer &a); // returns the new ID
     void updateArcher(const Archer &a);
@@ -42,6 +44,10 @@ public:
     void deleteArcher(int id);
     // Archers in a group above `anzZiele` lose their group; returns how many changed.
     int clearGroupsAbove(int anzZiele);
+    // Sets SZ_Druck1 ("card still to be printed") of these archers, all in one transaction.
+    void setPrintMarks(const QList<int> &ids, bool szDruck1);
+    // Marks every archer's card as still to be printed; returns how many archers there are.
+    int markAllForPrinting();
     // How many archers are in a group above `anzZiele`.
     int archersInGroupsAbove(int anzZiele);
 
@@ -51,10 +57,14 @@ public:
     // The index names of Schütze as stored (for the BySchoner rule and tests).
     QStringList archerIndexNames();
 
+    // The archer in the current row of a query that selected every column of Schütze.
+    static Archer readArcher(const QSqlQuery &q);
+
 private:
     TournamentFile();
     void ensureSchonerIndex();
-    static Archer readArcher(const QSqlQuery &q);
+    struct ArcherColumns;
+    static Archer readArcher(const QSqlQuery &q, const ArcherColumns &columns);
     static QVariantMap archerValues(const Archer &a);
 
     Database m_db;

@@ -35,6 +35,8 @@ private slots:
     void badFilesAreRefusedUntouched_data();
     void badFilesAreRefusedUntouched();
     void deleteArcherRemovesHisPoints();
+    void printMarks_data();
+    void printMarks();
     void createFromTemplateLeavesNothingOnFailure();
     void firstRunCopyOfConfig();
     void poolEntryUpdatedNotDuplicated();
@@ -362,6 +364,54 @@ void TestStore::deleteArcherRemovesHisPoints()
     QVERIFY(!file->archer(first));
     QCOMPARE(file->targetPoints(first).size(), 0);
     QCOMPARE(file->targetPoints(second).size(), 3);
+}
+
+void TestStore::printMarks_data()
+{
+    QTest::addColumn<bool>("innerFails");
+    QTest::addColumn<bool>("outerFails");
+    QTest::addColumn<QList<bool>>("marks"); // SZ_Druck1 of the three archers afterwards
+    QTest::newRow("both written") << false << false << QList<bool>{false, false, true};
+    QTest::newRow("inner failure undoes the outer work")
+        << true << false << QList<bool>{true, true, true};
+    QTest::newRow("outer failure undoes the inner work")
+        << false << true << QList<bool>{true, true, true};
+}
+
+void TestStore::printMarks()
+{
+    QFETCH(bool, innerFails);
+    QFETCH(bool, outerFails);
+    QFETCH(QList<bool>, marks);
+    QTemporaryDir dir;
+    auto file = TournamentFile::open(TestSupport::copyTemplate(dir, "Korvane.abs", "t.tm3"));
+    QList<int> ids;
+    for (int i = 0; i < 3; ++i)
+        ids << file->insertArcher(Archer{});
+    QCOMPARE(file->markAllForPrinting(), 3);
+    // A transaction inside another joins it: written together, or not at all.
+    try {
+        file->db().transaction([&] {
+            file->setPrintMarks({ids[0]}, false);
+            file->db().transaction([&] {
+                file->setPrintMarks({ids[1]}, false);
+                if (innerFails)
+                    throw StoreError(QStringLiteral("innen"));
+            });
+            if (outerFails)
+                throw StoreError(QStringLiteral("außen"));
+        });
+        QVERIFY(!innerFails && !outerFails);
+    } catch (const StoreError &) {
+        QVERIFY(innerFails || outerFails);
+    }
+    QList<bool> got;
+    for (int id : ids)
+        got << file->archer(id)->szDruck1;
+    QCOMPARE(got, marks);
+    // The next transaction starts afresh.
+    file->setPrintMarks(ids, false);
+    QCOMPARE(file->archer(ids[2])->szDruck1, false);
 }
 
 void TestStore::createFromTemplateLeavesNothingOnFailure()

@@ -124,12 +124,20 @@ QStringList fonts(const QString &pdf)
     return out;
 }
 
-QList<QStringList> barcodes(const QString &pdf, int dpi)
+QList<QStringList> barcodes(const QString &pdf, const QRectF &area, int dpi)
 {
     QTemporaryDir dir;
     const QString prefix = dir.filePath(QStringLiteral("page"));
-    run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi),
-                                     QStringLiteral("-gray"), QStringLiteral("-png"), pdf, prefix});
+    QStringList args{QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-gray"),
+                     QStringLiteral("-png")};
+    if (!area.isEmpty()) {
+        const double px = dpi / 25.4;
+        args << QStringLiteral("-x") << QString::number(qRound(area.x() * px))
+             << QStringLiteral("-y") << QString::number(qRound(area.y() * px))
+             << QStringLiteral("-W") << QString::number(qRound(area.width() * px))
+             << QStringLiteral("-H") << QString::number(qRound(area.height() * px));
+    }
+    run(QStringLiteral("pdftoppm"), args << pdf << prefix);
     QStringList files =
         QDir(dir.path()).entryList({QStringLiteral("page*.png")}, QDir::Files, QDir::Name);
     QList<QStringList> out;

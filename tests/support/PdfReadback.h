@@ -30,6 +30,8 @@ QList<Word> find(const QList<Word> &words, int page, const QString &text);
 QStringList lines(const QList<Word> &words, int page);
 QStringList fonts(const QString &pdf); // names as pdffonts lists them, with "emb" or "not-emb"
 // What a reader decodes, per page (index 0 = page 1); an empty list for a page without a code.
-QList<QStringList> barcodes(const QString &pdf, int dpi = 300);
+// A reader reports identical codes of one image once: `area` (mm) limits the look to one part of
+// each page.
+QList<QStringList> barcodes(const QString &pdf, const QRectF &area = QRectF(), int dpi = 300);
 
 } // namespace PdfReadback
