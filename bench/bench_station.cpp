@@ -1,9 +1,9 @@
 // A transfer of 2,000 archers from a manager stand-in to the group station: the time from the
 // stand-in's last byte until the station table and the board hold all of them, and the station's
 // resident memory with them.
+#include "board/BoardList.h"
 #include "shared/StationRecord.h"
 #include "station/GroupBoard.h"
-#include "station/GroupList.h"
 #include "station/StationServer.h"
 #include "station/StationStore.h"
 #include "station/TForm1.h"
@@ -92,7 +92,7 @@ private:
 
 int namesOnBoard(TForm1 &form)
 {
-    int names = form.findChild<GroupList *>(QStringLiteral("G"))->count();
+    int names = form.findChild<BoardList *>(QStringLiteral("G"))->count();
     for (int g = 1; form.board().list(g); ++g)
         names += form.board().list(g)->count();
     return names;

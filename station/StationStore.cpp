@@ -1,6 +1,6 @@
 #include "station/StationStore.h"
 
-#include "manager/store/StoreError.h"
+#include "shared/sql/StoreError.h"
 
 #include <QDir>
 #include <QFile>

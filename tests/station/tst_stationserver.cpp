@@ -1,9 +1,9 @@
 // The station's server through real sockets: discovery, every receiving rule with the table and
 // board after it, the relay of group records and the manager count, on 127.0.0.1 and, as root,
 // with managers on another host (network namespaces).
+#include "board/BoardList.h"
 #include "shared/Discovery.h"
 #include "station/GroupBoard.h"
-#include "station/GroupList.h"
 #include "station/Shape.h"
 #include "station/StationServer.h"
 #include "station/StationStore.h"
