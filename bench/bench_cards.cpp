@@ -1,12 +1,15 @@
 // Score cards: 500 cards of a two-day tournament of 56 targets into one PDF through the command
-// line's path, and composing and rendering one card for the preview.
+// line's path, composing and rendering one card for the preview, and the desk turning its
+// preview to another archer.
 #include "bench/BenchSupport.h"
 #include "manager/cards/CardComposer.h"
 #include "manager/cards/CardExport.h"
+#include "manager/cards/TKartenFRM.h"
 #include "manager/main/Startup.h"
 #include "manager/print/PagePreview.h"
 #include "manager/store/TournamentFile.h"
 
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -72,6 +75,30 @@ void BM_PreviewOtherArcher(benchmark::State &state)
     }
 }
 BENCHMARK(BM_PreviewOtherArcher)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The whole of a page turn in the printing desk of a full-HD main window: the page selector
+// moves, the desk composes the next archer's card and the preview renders it.
+void BM_DeskTurnsPage(benchmark::State &state)
+{
+    MainFormFixture fx(BenchSupport::fixture());
+    fx.form->resize(1920, 1080);
+    fx.openTournament(cardTournament(500));
+    fx.form->ShowChildWindow(ChildKind::Karten);
+    MainFormFixture::settle();
+    auto *desk = fx.child<TKartenFRM>(ChildKind::Karten);
+    auto *page = desk ? desk->findChild<QSpinBox *>(QStringLiteral("VorschauSeite")) : nullptr;
+    auto *preview =
+        desk ? desk->findChild<Print::PagePreview *>(QStringLiteral("Preview")) : nullptr;
+    if (!page || !preview || desk->pageMaximum() < 2) {
+        state.SkipWithError("desk not open");
+        return;
+    }
+    for (auto _ : state) {
+        page->setValue(page->value() % desk->pageMaximum() + 1);
+        preview->render();
+    }
+}
+BENCHMARK(BM_DeskTurnsPage)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace
 
 int main(int argc, char **argv)
