@@ -97,6 +97,7 @@ void BM_DeskTurnsPage(benchmark::State &state)
         page->setValue(page->value() % desk->pageMaximum() + 1);
         preview->render();
     }
+    state.counters["preview_width_px"] = preview->width();
 }
 BENCHMARK(BM_DeskTurnsPage)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace
