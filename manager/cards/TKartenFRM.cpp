@@ -280,6 +280,8 @@ void TKartenFRM::buildControls()
 
     Preview = named(new Print::PagePreview(this), "Preview");
     body->addWidget(Preview, 1);
+    // Holds the side panel on the left while a print run hides the preview.
+    body->addStretch(0);
 
     connect(Drucken, &QPushButton::clicked, this, &TKartenFRM::DruckenClick);
     connect(NoName, &QCheckBox::toggled, this, &TKartenFRM::NoNameClick);
