@@ -134,6 +134,7 @@ void TestDemo::realistic()
             int sum = 0, kills = 0, body = 0;
             for (const TargetPoints &p : rows) {
                 QVERIFY(p.tag1.has_value());
+                QVERIFY(!p.tag2.has_value()); // day 2 is not shot yet
                 const int v = *p.tag1;
                 QVERIFY(v >= 0 && v <= 20);
                 sum += v;
