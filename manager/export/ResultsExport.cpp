@@ -2,6 +2,7 @@
 
 #include "manager/csv/Csv.h"
 #include "manager/evaluation/EvaluationRules.h"
+#include "manager/results/ResultsView.h"
 #include "manager/store/ArcherOrder.h"
 #include "manager/store/RankingKey.h"
 #include "manager/store/StoreError.h"
@@ -20,7 +21,7 @@ namespace {
 const QChar kSeparator = QLatin1Char(';');
 
 struct Ranked {
-    Archer archer;
+    ResultRow row;
     std::optional<int> place;
 };
 
@@ -45,29 +46,35 @@ bool comesBefore(const Archer &a, const Archer &b)
 }
 
 // Places within each class and bow, as a ranking of that class and bow numbers them.
-QList<Ranked> ranked(QList<Archer> archers)
+QList<Ranked> ranked(QList<ResultRow> rows)
 {
-    for (Archer &a : archers) {
-        const RankingKey key = RankingKey::compute(a.punkte1, a.punkte2, a.kill, a.koerper);
+    for (ResultRow &r : rows) {
+        Archer &a = r.archer;
+        const RankingKey key =
+            RankingKey::compute(r.punkte1.value_or(0), r.punkte2.value_or(0), a.kill, a.koerper);
         a.punkteGes = key.punkteGes;
         a.wertung = key.wertung;
     }
-    std::stable_sort(archers.begin(), archers.end(), comesBefore);
+    std::stable_sort(rows.begin(), rows.end(), [](const ResultRow &a, const ResultRow &b) {
+        return comesBefore(a.archer, b.archer);
+    });
+    auto sameGroup = [&](qsizetype i, qsizetype j) {
+        return sameClassAndBow(rows.at(i).archer, rows.at(j).archer);
+    };
     QList<Ranked> out;
-    out.reserve(archers.size());
-    for (qsizetype begin = 0; begin < archers.size();) {
+    out.reserve(rows.size());
+    for (qsizetype begin = 0; begin < rows.size();) {
         qsizetype end = begin;
         QList<double> keys;
-        while (end < archers.size() && sameClassAndBow(archers.at(begin), archers.at(end)) &&
-               archers.at(end).punkteGes) {
-            keys << archers.at(end).wertung;
+        while (end < rows.size() && sameGroup(begin, end) && rows.at(end).archer.punkteGes) {
+            keys << rows.at(end).archer.wertung;
             ++end;
         }
         const QList<int> places = EvaluationRules::places(keys);
         for (qsizetype i = begin; i < end; ++i)
-            out << Ranked{archers.at(i), places.at(i - begin)};
-        while (end < archers.size() && sameClassAndBow(archers.at(begin), archers.at(end)))
-            out << Ranked{archers.at(end++), std::nullopt};
+            out << Ranked{rows.at(i), places.at(i - begin)};
+        while (end < rows.size() && sameGroup(begin, end))
+            out << Ranked{rows.at(end++), std::nullopt};
         begin = end;
     }
     return out;
@@ -80,18 +87,18 @@ QString number(std::optional<qint64> value)
 
 } // namespace
 
-QList<QStringList> sheet(QList<Archer> archers, int dauer)
+QList<QStringList> sheet(QList<ResultRow> results, int dauer)
 {
     QList<QStringList> rows;
-    rows.reserve(archers.size() + 1);
+    rows.reserve(results.size() + 1);
     rows << QStringList{
         QStringLiteral("Klasse"), QStringLiteral("Bogen"),        QStringLiteral("Platz"),
         QStringLiteral("Name"),   QStringLiteral("Verein"),       QStringLiteral("Gruppe"),
         QStringLiteral("Tag 1"),  QStringLiteral("Tag 2"),        QStringLiteral("Gesamt"),
         QStringLiteral("Kills"),  QStringLiteral("Körpertreffer")};
     const bool twoDays = dauer == 2;
-    for (const Ranked &r : ranked(std::move(archers))) {
-        const Archer &a = r.archer;
+    for (const Ranked &r : ranked(std::move(results))) {
+        const Archer &a = r.row.archer;
         const bool scored = a.punkteGes.has_value();
         auto text = [](const QString &t) { return Csv::textField(t, kSeparator); };
         rows << QStringList{text(a.klasse),
@@ -100,8 +107,8 @@ QList<QStringList> sheet(QList<Archer> archers, int dauer)
                             text(a.name),
                             text(a.verein),
                             number(a.gruppe),
-                            scored ? number(a.punkte1) : QString(),
-                            scored && twoDays ? number(a.punkte2) : QString(),
+                            number(r.row.punkte1),
+                            twoDays ? number(r.row.punkte2) : QString(),
                             number(a.punkteGes),
                             scored ? number(a.kill) : QString(),
                             scored ? number(a.koerper) : QString()};
@@ -112,7 +119,9 @@ QList<QStringList> sheet(QList<Archer> archers, int dauer)
 QByteArray bytes(TournamentFile &tournament)
 {
     const int dauer = tournament.hasSettings() ? tournament.settings().dauer : 1;
-    return Csv::utf8WithBom(sheet(tournament.archers(), dauer), kSeparator);
+    const QList<ResultRow> rows =
+        ResultsStore::rows(tournament, ResultsView::alle().condition(dauer), ArcherOrder::Storage);
+    return Csv::utf8WithBom(sheet(rows, dauer), kSeparator);
 }
 
 bool write(TournamentFile &tournament, const QString &path, QString *error)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "manager/store/Records.h"
+#include "manager/results/ResultsStore.h"
 
 #include <QByteArray>
 #include <QList>
@@ -19,8 +19,9 @@ inline const QString kTitle = QStringLiteral("Ergebnisse exportieren");
 // The sheet's rows, the header first. Archers are sorted by class, bow and place; the place is
 // the one a ranking of the archer's class and bow gives (1, 2, 2, 4, ranking keys computed from
 // the stored points), empty for an archer without points, who comes last in his class and bow.
-// Day 2 is filled in two-day tournaments only.
-QList<QStringList> sheet(QList<Archer> archers, int dauer);
+// Day values stand as stored (an empty day stays empty); day 2 is filled in two-day tournaments
+// only.
+QList<QStringList> sheet(QList<ResultRow> rows, int dauer);
 
 // The file's bytes for the open tournament. Throws StoreError when it cannot be read.
 QByteArray bytes(TournamentFile &tournament);

@@ -10,13 +10,15 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-Q_DECLARE_METATYPE(Archer)
+Q_DECLARE_METATYPE(ResultRow)
 
 namespace {
 
-Archer archer(const QString &name, const QString &klasse, const QString &bogen, int punkte1,
-              int punkte2 = 0, qint64 kill = 0, qint64 koerper = 0)
+// A day value of 0 is a day without points (an empty cell).
+ResultRow archer(const QString &name, const QString &klasse, const QString &bogen, int punkte1,
+                 int punkte2 = 0, qint64 kill = 0, qint64 koerper = 0)
 {
+    auto day = [](int v) { return v ? std::optional<int>(v) : std::nullopt; };
     Archer a;
     a.name = name;
     a.verein = QStringLiteral("BSV");
@@ -27,7 +29,7 @@ Archer archer(const QString &name, const QString &klasse, const QString &bogen, 
     a.punkte2 = punkte2;
     a.kill = kill;
     a.koerper = koerper;
-    return a;
+    return {a, day(punkte1), day(punkte2)};
 }
 
 // Name and place of every row after the header, as "Name:Platz".
@@ -50,12 +52,13 @@ QString makeTournament(const QTemporaryDir &dir)
     s.anzZiele = 28;
     file->saveSettings(s);
     Archer a = archer(QStringLiteral("Öztürk, Ayşe"), QStringLiteral("Damen"), QStringLiteral("LB"),
-                      250, 240, 3, 12);
+                      250, 240, 3, 12)
+                   .archer;
     a.gruppe = 4;
     a.verein = QStringLiteral("BSV Nord; Süd");
     file->insertArcher(a);
     file->insertArcher(
-        archer(QStringLiteral("=Formel"), QStringLiteral("Damen"), QStringLiteral("LB"), 0));
+        archer(QStringLiteral("=Formel"), QStringLiteral("Damen"), QStringLiteral("LB"), 0).archer);
     return path;
 }
 
@@ -72,36 +75,36 @@ class TestResultsExport : public QObject {
 private slots:
     void ranksWithinClassAndBow_data()
     {
-        QTest::addColumn<QList<Archer>>("archers");
+        QTest::addColumn<QList<ResultRow>>("archers");
         QTest::addColumn<QStringList>("rows");
         const QString H = QStringLiteral("Herren"), D = QStringLiteral("Damen");
         const QString CU = QStringLiteral("CU"), LB = QStringLiteral("LB");
         QTest::newRow("shared places")
-            << QList<Archer>{archer("A", H, LB, 230), archer("B", H, LB, 240),
-                             archer("C", H, LB, 250), archer("D", H, LB, 240)}
+            << QList<ResultRow>{archer("A", H, LB, 230), archer("B", H, LB, 240),
+                                archer("C", H, LB, 250), archer("D", H, LB, 240)}
             << QStringList{"C:1", "B:2", "D:2", "A:4"};
         QTest::newRow("kills, then body hits break ties")
-            << QList<Archer>{archer("A", H, LB, 240, 0, 1, 0), archer("B", H, LB, 240, 0, 1, 2),
-                             archer("C", H, LB, 240, 0, 2, 0)}
+            << QList<ResultRow>{archer("A", H, LB, 240, 0, 1, 0), archer("B", H, LB, 240, 0, 1, 2),
+                                archer("C", H, LB, 240, 0, 2, 0)}
             << QStringList{"C:1", "B:2", "A:3"};
         QTest::newRow("no points last, without a place")
-            << QList<Archer>{archer("Zero", H, LB, 0), archer("A", H, LB, 100),
-                             archer("Null", H, LB, 0, 0, 2, 0)}
+            << QList<ResultRow>{archer("Zero", H, LB, 0), archer("A", H, LB, 100),
+                                archer("Null", H, LB, 0, 0, 2, 0)}
             << QStringList{"A:1", "Null:", "Zero:"};
         QTest::newRow("each class and bow ranked on its own, sorted by them")
-            << QList<Archer>{archer("H-LB", H, LB, 100), archer("D-LB", D, LB, 50),
-                             archer("H-CU", H, CU, 300), archer("D-CU", D, CU, 10),
-                             archer("H-LB2", H, LB, 200)}
+            << QList<ResultRow>{archer("H-LB", H, LB, 100), archer("D-LB", D, LB, 50),
+                                archer("H-CU", H, CU, 300), archer("D-CU", D, CU, 10),
+                                archer("H-LB2", H, LB, 200)}
             << QStringList{"D-CU:1", "D-LB:1", "H-CU:1", "H-LB2:1", "H-LB:2"};
         QTest::newRow("umlauts sort with their letter, case is ignored")
-            << QList<Archer>{archer("x", "Ältere", LB, 1), archer("y", "Aktive", LB, 1),
-                             archer("z", "allgemein", LB, 1)}
+            << QList<ResultRow>{archer("x", "Ältere", LB, 1), archer("y", "Aktive", LB, 1),
+                                archer("z", "allgemein", LB, 1)}
             << QStringList{"y:1", "z:1", "x:1"};
-        QTest::newRow("no archers") << QList<Archer>{} << QStringList{};
+        QTest::newRow("no archers") << QList<ResultRow>{} << QStringList{};
     }
     void ranksWithinClassAndBow()
     {
-        QFETCH(QList<Archer>, archers);
+        QFETCH(QList<ResultRow>, archers);
         const QList<QStringList> sheet = ResultsExport::sheet(archers, 2);
         QCOMPARE(sheet.first(),
                  (QStringList{"Klasse", "Bogen", "Platz", "Name", "Verein", "Gruppe", "Tag 1",
@@ -111,16 +114,19 @@ private slots:
 
     void rowValues_data()
     {
-        QTest::addColumn<Archer>("archer");
+        QTest::addColumn<ResultRow>("archer");
         QTest::addColumn<int>("dauer");
         QTest::addColumn<QStringList>("row");
-        Archer grouped = archer("Anna", "Damen", "LB", 250, 240, 3, 12);
-        grouped.gruppe = 7;
+        ResultRow grouped = archer("Anna", "Damen", "LB", 250, 240, 3, 12);
+        grouped.archer.gruppe = 7;
         QTest::newRow("two days") << grouped << 2
                                   << QStringList{"Damen", "LB",  "1",   "Anna", "BSV", "7",
                                                  "250",   "240", "490", "3",    "12"};
         QTest::newRow("one day: no day 2")
             << archer("Anna", "Damen", "LB", 250, 0, 1, 0) << 1
+            << QStringList{"Damen", "LB", "1", "Anna", "BSV", "", "250", "", "250", "1", "0"};
+        QTest::newRow("day 2 not entered yet")
+            << archer("Anna", "Damen", "LB", 250, 0, 1, 0) << 2
             << QStringList{"Damen", "LB", "1", "Anna", "BSV", "", "250", "", "250", "1", "0"};
         QTest::newRow("no points: empty cells")
             << archer("Anna", "Damen", "LB", 0) << 2
@@ -129,15 +135,15 @@ private slots:
             << archer("=1+2", "Damen", "LB", 0) << 1
             << QStringList{"Damen", "LB", "", "'=1+2", "BSV", "", "", "", "", "", ""};
         QTest::newRow("separator and quote in a club") << [] {
-            Archer a = archer("Anna", "Damen", "LB", 0);
-            a.verein = QStringLiteral("BSV \"Nord\"; Süd");
-            return a;
+            ResultRow r = archer("Anna", "Damen", "LB", 0);
+            r.archer.verein = QStringLiteral("BSV \"Nord\"; Süd");
+            return r;
         }() << 1 << QStringList{"Damen", "LB", "", "Anna", "\"BSV \"\"Nord\"\"; Süd\"", "", "",
                                 "",      "",   "", ""};
     }
     void rowValues()
     {
-        QFETCH(Archer, archer);
+        QFETCH(ResultRow, archer);
         QFETCH(int, dauer);
         const QList<QStringList> sheet = ResultsExport::sheet({archer}, dauer);
         QCOMPARE(sheet.size(), 2);
