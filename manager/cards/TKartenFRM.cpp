@@ -11,6 +11,7 @@
 #include "manager/session/Session.h"
 #include "manager/store/StoreError.h"
 #include "manager/store/TournamentFile.h"
+#include "shared/FileNames.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -98,15 +99,6 @@ QIcon printerIcon()
     p.setBrush(QColor(0x20, 0xB0, 0x40));
     p.drawEllipse(QPointF(24.5, 15.5), 1.3, 1.3);
     return QIcon(pm);
-}
-
-// A name that can stand in a file name: separators and characters Windows refuses become "-".
-QString fileNamePart(QString text)
-{
-    for (QChar &c : text)
-        if (QStringLiteral("/\\:*?\"<>|").contains(c) || c.unicode() < 0x20)
-            c = QLatin1Char('-');
-    return text.trimmed();
 }
 
 } // namespace
@@ -568,7 +560,8 @@ void TKartenFRM::FormClose()
 QString TKartenFRM::proposedPdfPath() const
 {
     return QDir(session().folders().data)
-        .filePath(QStringLiteral("Schießkarten ") + fileNamePart(m_tournament.name) +
+        .filePath(QStringLiteral("Schießkarten ") +
+                  FileNames::fitted(m_tournament.name, QStringLiteral("Turnier")) +
                   QStringLiteral(".pdf"));
 }
 
