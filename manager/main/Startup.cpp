@@ -2,6 +2,7 @@
 
 #include "manager/cards/CardExport.h"
 #include "manager/demo/DemoTournament.h"
+#include "manager/evaluation/ListExport.h"
 #include "manager/main/CommandLine.h"
 #include "manager/main/Dialogs.h"
 #include "manager/main/TMainForm.h"
@@ -55,9 +56,12 @@ int runWithoutWindow(const CommandLine::Parsed &parsed)
     case Mode::Version:
         printLine(stdout, ProgramVersion::line(QStringLiteral("Korvane")));
         return 0;
-    case Mode::PrintCards: {
+    case Mode::PrintCards:
+    case Mode::PrintList: {
         QString error;
-        if (CardExport::run(parsed.cards, &error))
+        const bool ok = parsed.mode == Mode::PrintCards ? CardExport::run(parsed.cards, &error)
+                                                        : ListExport::run(parsed.list, &error);
+        if (ok)
             return 0;
         printLine(stderr, QStringLiteral("Korvane: ") + error);
         return 1;
