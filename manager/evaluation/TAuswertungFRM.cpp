@@ -98,6 +98,7 @@ TAuswertungFRM::TAuswertungFRM(Session &session, MainServices &services, QWidget
     panel->setObjectName(QStringLiteral("Panel2"));
     panel->setFixedWidth(kPanelWidth);
     auto *client = new QStackedWidget(this);
+    m_client = client;
     m_grid = new QTableView(client);
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
     m_preview = new Print::PagePreview(client);
@@ -182,6 +183,12 @@ void TAuswertungFRM::buildPanel()
     m_upDown->setPageStep(1);
     m_upDown->setFixedWidth(36);
     connect(m_upDown, &QScrollBar::valueChanged, this, &TAuswertungFRM::UpDown1Changed);
+    // Page Up and Page Down in the preview turn the page as well; the selector follows.
+    connect(m_preview, &Print::PagePreview::pageChanged, this, [this](int number) {
+        QSignalBlocker block(m_upDown);
+        m_upDown->setValue(number);
+        m_edit1->setText(QString::number(number));
+    });
     m_label9 = heading(panel, "Label9", QStringLiteral("von 1"), false);
     pages->addWidget(m_label8);
     pages->addWidget(m_edit1);
@@ -272,7 +279,8 @@ Selector TAuswertungFRM::selector(QComboBox *box) const
 
 bool TAuswertungFRM::isPreviewShown() const
 {
-    return m_preview->isVisible();
+    // Asked of the stack, not of the widget: the answer holds while the window itself is hidden.
+    return m_client->currentWidget() == m_preview;
 }
 
 void TAuswertungFRM::FormActivate()
@@ -449,10 +457,7 @@ void TAuswertungFRM::Button2Click()
                        static_cast<QWidget *>(m_upDown), static_cast<QWidget *>(m_label9)})
         w->setVisible(show);
     m_button2->setText(show ? QStringLiteral("Vorschau schließen") : QStringLiteral("Vorschau"));
-    m_preview->setVisible(show);
-    m_grid->setVisible(!show);
-    if (auto *stack = qobject_cast<QStackedWidget *>(m_grid->parentWidget()))
-        stack->setCurrentWidget(show ? static_cast<QWidget *>(m_preview) : m_grid);
+    m_client->setCurrentWidget(show ? static_cast<QWidget *>(m_preview) : m_grid);
     updateTitle();
 }
 
@@ -464,7 +469,7 @@ void TAuswertungFRM::DruckenClick()
     if (Print::Printers::isPdf(printer)) {
         path = Dialogs::saveFileName(this, QStringLiteral("PDF-Datei speichern"),
                                      session().folders().data + fileNameFor(m_list.setup.heading),
-                                     QStringLiteral("PDF-Dateien (*.pdf)"));
+                                     QStringLiteral("PDF-Dateien (*.pdf)"), QStringLiteral("pdf"));
         if (path.isEmpty())
             return;
     }

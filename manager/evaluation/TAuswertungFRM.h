@@ -16,6 +16,7 @@ class QAction;
 class QProgressBar;
 class QPushButton;
 class QScrollBar;
+class QStackedWidget;
 class QTableView;
 class TournamentFile;
 namespace Print {
@@ -91,6 +92,7 @@ private:
     QLineEdit *m_edit1 = nullptr;
     QScrollBar *m_upDown = nullptr;
     QLabel *m_label9 = nullptr;
+    QStackedWidget *m_client = nullptr; // the grid or the preview
     QTableView *m_grid = nullptr;
     Print::PagePreview *m_preview = nullptr;
     QMenu *m_popup = nullptr;

@@ -4,6 +4,7 @@
 #include "manager/evaluation/TAuswertungFRM.h"
 #include "tests/manager/evaluation/EvaluationFixture.h"
 #include "tests/support/MainFormFixture.h"
+#include "tests/support/PdfReadback.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -241,7 +242,11 @@ void TestEvaluationWindow::printsToPdf()
     QVERIFY(!d.fx.script.shown.isEmpty());
     QCOMPARE(d.fx.script.shown.last().text,
              d.fx.folders().data + QStringLiteral("Ergebnis Sommer 3D.pdf"));
-    QVERIFY(QFile::exists(pdf));
+    const QStringList lines = PdfReadback::lines(PdfReadback::words(pdf), 1);
+    QCOMPARE(lines.mid(0, 3), (QStringList{"Ergebnis Sommer 3D", "BSC Waldhausen", "Damen"}));
+    QVERIFY2(lines.contains("1 Ast, Bea SV Tann 120 130 250 7"), qPrintable(lines.join('\n')));
+    QVERIFY2(lines.contains("2 Zorn, Ute SV Tann 100 100 200 2"), qPrintable(lines.join('\n')));
+    QCOMPARE(PdfReadback::info(pdf).pages, 1);
 }
 
 void TestEvaluationWindow::failedNumberingKeepsPlaces()
