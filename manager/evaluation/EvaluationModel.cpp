@@ -1,5 +1,6 @@
 #include "manager/evaluation/EvaluationModel.h"
 
+#include "manager/evaluation/ResultListRules.h"
 #include "manager/main/GridLook.h"
 
 #include <QFont>
@@ -41,7 +42,16 @@ QVariant EvaluationModel::data(const QModelIndex &index, int role) const
     const Archer &a = m_archers.at(index.row());
     switch (role) {
     case Qt::EditRole:
-        // Edited as text: the cell's editor is a line, and an empty line clears the value.
+        // Edited as text: the cell's editor is a line, and an empty line clears the value. It
+        // starts with the stored value, also where the cell shows none.
+        switch (index.column()) {
+        case Punkte1Column:
+            return QString::number(a.punkte1);
+        case Punkte2Column:
+            return QString::number(a.punkte2);
+        case KillColumn:
+            return QString::number(a.kill);
+        }
         return data(index, Qt::DisplayRole).toString();
     case Qt::DisplayRole:
         switch (index.column()) {
@@ -57,14 +67,15 @@ QVariant EvaluationModel::data(const QModelIndex &index, int role) const
             return a.klasse;
         case BogenColumn:
             return a.bogen;
+        // Day points and kills of an archer without points stay empty, as in the printed lists.
         case Punkte1Column:
-            return a.punkte1;
+            return ResultListRules::pointsCell(a, a.punkte1);
         case Punkte2Column:
-            return a.punkte2;
+            return ResultListRules::pointsCell(a, a.punkte2);
         case PunkteGesColumn:
             return optionalNumber(a.punkteGes);
         case KillColumn:
-            return a.kill;
+            return ResultListRules::pointsCell(a, a.kill);
         case WertungColumn:
             return a.wertung;
         }
