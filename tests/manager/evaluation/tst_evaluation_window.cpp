@@ -84,6 +84,8 @@ private slots:
     void modes();
     void oneDayHidesDayTwo();
     void killCorrectionInOverviewRanksAll();
+    void correctionEndsByKey_data();
+    void correctionEndsByKey();
     void popupNamesTheArcher();
     void selectorsComeBackOnActivation();
     void previewPageSelector();
@@ -162,6 +164,8 @@ void TestEvaluationWindow::oneDayHidesDayTwo()
     Desk d(1);
     QVERIFY(d.grid()->isColumnHidden(EvaluationModel::Punkte2Column));
     QVERIFY(!d.grid()->isColumnHidden(EvaluationModel::Punkte1Column));
+    d.frm->PopupMenu1Popup();
+    QVERIFY(!d.w<QAction>("P2")->isVisible());
     d.w<QPushButton>("Scheibenschoner")->click();
     QCOMPARE(d.gridNames(), (QStringList{"Zorn, Ute", "Ast, Bea", "Linde, Hans"}));
 }
@@ -187,6 +191,39 @@ void TestEvaluationWindow::killCorrectionInOverviewRanksAll()
              (QStringList{"Zorn, Ute:3", "Ast, Bea:2", "Linde, Hans:1", "Null, Emil:4"}));
     QVERIFY(!(d.frm->model()->flags(d.frm->model()->index(0, EvaluationModel::KillColumn)) &
               Qt::ItemIsEditable));
+    QCOMPARE(d.grid()->selectionBehavior(), QAbstractItemView::SelectRows);
+}
+
+void TestEvaluationWindow::correctionEndsByKey_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("stored"); // Punkte1/Punkte2/Kill of Zorn afterwards
+    QTest::addColumn<bool>("ranked");
+
+    QTest::newRow("day 1 with Enter") << "P1" << int(Qt::Key_Return) << "150/100/2" << true;
+    QTest::newRow("day 2 with Enter") << "P2" << int(Qt::Key_Enter) << "100/0/2" << true;
+    QTest::newRow("Escape writes nothing")
+        << "Killsbearbeiten1" << int(Qt::Key_Escape) << "100/100/2" << false;
+}
+
+void TestEvaluationWindow::correctionEndsByKey()
+{
+    QFETCH(QString, item);
+    QFETCH(int, key);
+    Desk d;
+    d.grid()->setCurrentIndex(d.frm->model()->index(d.rowOf("Zorn, Ute"), 1));
+    d.frm->PopupMenu1Popup();
+    d.w<QAction>(qPrintable(item))->trigger();
+    auto *editor = d.grid()->viewport()->findChild<QLineEdit *>();
+    QVERIFY(editor);
+    editor->setText(item == "P2" ? QString() : QStringLiteral("150"));
+    QTest::keyClick(editor, Qt::Key(key));
+    const Archer zorn = *d.fx.session->tournament()->archer(d.idOf("Zorn, Ute"));
+    QTEST(QStringLiteral("%1/%2/%3").arg(zorn.punkte1).arg(zorn.punkte2).arg(zorn.kill), "stored");
+    QTEST(d.frm->mode() == EvaluationRules::Mode::Ranking, "ranked");
+    MainFormFixture::settle(); // closed editors go away later
+    QCOMPARE(d.grid()->viewport()->findChildren<QLineEdit *>().size(), 0);
     QCOMPARE(d.grid()->selectionBehavior(), QAbstractItemView::SelectRows);
 }
 
