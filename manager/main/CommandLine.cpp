@@ -17,6 +17,8 @@ const QString kPrintList = QStringLiteral("print-list");
 const QString kList = QStringLiteral("list");
 const QString kClass = QStringLiteral("class");
 const QString kBow = QStringLiteral("bow");
+const QString kExportResults = QStringLiteral("export-results");
+const QString kCsv = QStringLiteral("csv");
 
 // Options that belong to an export and mean nothing on their own.
 const QStringList kCardOptions{kPdf, kSelection, kDay, kBlank, kCopies};
@@ -49,6 +51,12 @@ void describe(QCommandLineParser &p)
                  QStringLiteral("Für welchen Tag (gilt für „Alle“): 1, 2 oder both. Vorgabe: wie "
                                 "das Fenster „Schießkarten“ öffnet."),
                  QStringLiteral("1|2|both")});
+    p.addOption({kExportResults,
+                 QStringLiteral("Ergebnisse des Turniers ohne Fenster als Tabelle (CSV mit „;“, "
+                                "UTF-8) schreiben, wie „Ergebnisse exportieren...“."),
+                 QStringLiteral("Turnier.tm3")});
+    p.addOption(
+        {kCsv, QStringLiteral("Die Tabellendatei der Ergebnisse."), QStringLiteral("Ausgabe.csv")});
     p.addOption({kDemo, QStringLiteral("Legt ein Demo-Turnier an (in der Turnierdatei, sonst "
                                        "„Demo-Turnier.tm3“ im Datenordner) und öffnet es.")});
     p.addOption(
@@ -113,8 +121,11 @@ Parsed printList(const QCommandLineParser &p)
     out.mode = Parsed::Mode::PrintList;
     ListExport::Options &o = out.list;
     o.tournament = p.value(kPrintList);
-    if (p.isSet(kPrintCards))
-        return error(QStringLiteral("--print-cards und --print-list gehen nicht zusammen."));
+    for (const QString &other : {kPrintCards, kExportResults})
+        if (p.isSet(other))
+            return error(QStringLiteral("--%1 und --print-list gehen nicht zusammen.").arg(other));
+    if (p.isSet(kCsv))
+        return error(QStringLiteral("--csv gilt nur zusammen mit --export-results."));
     if (!p.positionalArguments().isEmpty())
         return error(QStringLiteral("Mit --print-list ist keine weitere Datei erlaubt: „%1“.")
                          .arg(p.positionalArguments().first()));
@@ -134,6 +145,23 @@ Parsed printList(const QCommandLineParser &p)
         o.klasse = p.value(kClass);
     if (p.isSet(kBow))
         o.bogen = p.value(kBow);
+    return out;
+}
+
+Parsed exportResults(const QCommandLineParser &p)
+{
+    if (p.isSet(kPrintCards))
+        return error(QStringLiteral("--export-results und --print-cards gehen nicht zusammen."));
+    if (!p.positionalArguments().isEmpty())
+        return error(QStringLiteral("Mit --export-results ist keine weitere Datei erlaubt: „%1“.")
+                         .arg(p.positionalArguments().first()));
+    if (!p.isSet(kCsv) || p.value(kCsv).isEmpty())
+        return error(
+            QStringLiteral("--export-results braucht --csv mit dem Namen der Tabellendatei."));
+    Parsed out;
+    out.mode = Parsed::Mode::ExportResults;
+    out.file = p.value(kExportResults);
+    out.csv = p.value(kCsv);
     return out;
 }
 } // namespace
@@ -160,8 +188,12 @@ Parsed parse(const QStringList &arguments)
     for (const QString &name : kListOptions)
         if (p.isSet(name))
             return error(QStringLiteral("--%1 gilt nur zusammen mit --print-list.").arg(name));
+    if (p.isSet(kExportResults))
+        return exportResults(p);
     if (p.isSet(kPrintCards))
         return printCards(p);
+    if (p.isSet(kCsv))
+        return error(QStringLiteral("--csv gilt nur zusammen mit --export-results."));
     for (const QString &name : kCardOptions)
         if (p.isSet(name))
             return error(QStringLiteral("--%1 gilt nur zusammen mit --print-cards.").arg(name));
