@@ -4,6 +4,7 @@
 #include "manager/main/ChildWindow.h"
 #include "manager/main/Look.h"
 #include "manager/registration/TAnmeldungFRM.h"
+#include "manager/results/TErgebnisFRM.h"
 #include "manager/settings/TEinstellungenFRM.h"
 
 #include <QLabel>
@@ -35,6 +36,8 @@ ChildWindow *createChildWindow(Session &session, MainServices &services, QWidget
         return new TAnmeldungFRM(session, services, parent);
     case ChildKind::Gruppen:
         return new TGruppenFRM(session, services, parent);
+    case ChildKind::Ergebnis:
+        return new TErgebnisFRM(session, services, parent);
     default:
         return new EmptyChildWindow(session, services, parent, kind);
     }
