@@ -247,6 +247,8 @@ void TestResultsWindow::savedGroupIndexOutlivesTheWindow()
     d.frm->GruppenChange(1);
     QCOMPARE(d.ids(), (QList<int>{13, 1, 5, 9, 17}));
     d.close();
+    // Closing keeps the window's state (it fills the work area) under its keys.
+    QCOMPARE(d.fx.session->config().geometry(QStringLiteral("Punkte")).state, 2);
     d.open();
     // The entry is chosen again, but the window starts with every archer.
     QCOMPARE(d.gruppen()->currentText(), QStringLiteral("Gruppe 2"));
