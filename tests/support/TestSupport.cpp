@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 
 namespace TestSupport {
 
@@ -18,6 +19,23 @@ QString copyTemplate(const QTemporaryDir &dir, const QString &templateName, cons
     QFile::copy(QDir(binFolder()).filePath(templateName), target);
     QFile::setPermissions(target, QFile::permissions(target) | QFile::WriteOwner);
     return target;
+}
+
+Run korvaneWithoutDisplay(const QStringList &arguments)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    // No display at all: the export has to pick a platform of its own.
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(binFolder() + QStringLiteral("/Korvane"), arguments);
+    if (!p.waitForFinished(60000))
+        p.kill();
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+            QString::fromLocal8Bit(p.readAllStandardOutput()),
+            QString::fromLocal8Bit(p.readAllStandardError())};
 }
 
 } // namespace TestSupport
