@@ -4,28 +4,9 @@
 #include "manager/evaluation/TAuswertungFRM.h"
 #include "manager/groups/TGruppenFRM.h"
 #include "manager/main/ChildWindow.h"
-#include "manager/main/Look.h"
 #include "manager/registration/TAnmeldungFRM.h"
+#include "manager/results/TErgebnisFRM.h"
 #include "manager/settings/TEinstellungenFRM.h"
-
-#include <QLabel>
-#include <QVBoxLayout>
-
-namespace {
-// Stands in for a function window that is not built yet: its caption on the teal header.
-class EmptyChildWindow : public ChildWindow {
-public:
-    EmptyChildWindow(Session &session, MainServices &services, QWidget *parent, ChildKind kind)
-        : ChildWindow(session, kind, services, parent)
-    {
-        QLabel *header = Look::makeHeader(this, QString::fromUtf8(childKindInfo(kind).caption));
-        auto *layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(header);
-        layout->addStretch(1);
-    }
-};
-} // namespace
 
 ChildWindow *createChildWindow(Session &session, MainServices &services, QWidget *parent,
                                ChildKind kind)
@@ -39,11 +20,13 @@ ChildWindow *createChildWindow(Session &session, MainServices &services, QWidget
         return new TGruppenFRM(session, services, parent);
     case ChildKind::Karten:
         return new TKartenFRM(session, services, parent);
+    case ChildKind::Ergebnis:
+        return new TErgebnisFRM(session, services, parent);
     case ChildKind::Auswertung:
         return new TAuswertungFRM(session, services, parent);
-    default:
-        return new EmptyChildWindow(session, services, parent, kind);
     }
+    Q_UNREACHABLE();
+    return nullptr;
 }
 
 void loadSettingsWindow(ChildWindow *window, bool ownRow)

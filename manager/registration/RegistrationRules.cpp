@@ -117,6 +117,19 @@ int nearestNameRow(const QStringList &namesInOrder, const QString &key)
     return int(qMin(lo, namesInOrder.size() - 1));
 }
 
+std::optional<int> nearestNameArcher(QList<Archer> archers, const QString &key)
+{
+    ArcherOrders::sort(archers, ArcherOrder::ByName);
+    QStringList names;
+    names.reserve(archers.size());
+    for (const Archer &a : archers)
+        names << a.name;
+    const int row = nearestNameRow(names, key);
+    if (row < 0)
+        return std::nullopt;
+    return archers.at(row).id;
+}
+
 QString headerText(int count)
 {
     return QStringLiteral("Anmeldungen (%1)").arg(count);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "manager/store/Records.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -55,6 +57,9 @@ bool isJumpLetter(const QString &text);
 // The row of the first name at or after `key` in name order, given the names in that order;
 // the last row when every name sorts before it, -1 for an empty list.
 int nearestNameRow(const QStringList &namesInOrder, const QString &key);
+// The ID of the archer a letter key jumps to: the first one in name order whose name is at or
+// after `key`, else the last one; empty when there is none.
+std::optional<int> nearestNameArcher(QList<Archer> archers, const QString &key);
 
 // "Anmeldungen (n)".
 QString headerText(int count);

@@ -582,17 +582,10 @@ void TAnmeldungFRM::PopupMenu1Popup()
 
 bool TAnmeldungFRM::jumpToLetter(const QString &letter)
 {
-    QList<Archer> byName = m_model->archers();
-    if (m_model->order() != ArcherOrder::ByName)
-        ArcherOrders::sort(byName, ArcherOrder::ByName);
-    QStringList names;
-    names.reserve(byName.size());
-    for (const Archer &a : byName)
-        names << a.name;
-    const int row = nearestNameRow(names, letter);
-    if (row < 0)
+    const std::optional<int> id = nearestNameArcher(m_model->archers(), letter);
+    if (!id)
         return false;
-    selectRow(m_model->rowOf(byName.at(row).id));
+    selectRow(m_model->rowOf(*id));
     return true;
 }
 

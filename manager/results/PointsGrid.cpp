@@ -24,6 +24,14 @@ void PointsGrid::commitCurrentEditor()
         commitData(editor);
 }
 
+void PointsGrid::closeCurrentEditor()
+{
+    if (QWidget *editor = indexWidget(currentIndex())) {
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+}
+
 void PointsGrid::goToRow(int row)
 {
     if (!model() || row < 0 || row >= model()->rowCount())
@@ -41,12 +49,14 @@ void PointsGrid::goToRow(int row)
 
 void PointsGrid::focusCurrentCell()
 {
-    setFocus();
     // A cell made current while the grid was hidden has no editor yet.
     if (!indexWidget(currentIndex()) && (model()->flags(currentIndex()) & Qt::ItemIsEditable))
         edit(currentIndex());
+    // Straight into the editor: focus passing through the grid would close it.
     if (QWidget *editor = indexWidget(currentIndex()))
         editor->setFocus();
+    else
+        setFocus();
 }
 
 void PointsGrid::keyPressEvent(QKeyEvent *event)
@@ -56,4 +66,11 @@ void PointsGrid::keyPressEvent(QKeyEvent *event)
         return;
     }
     QTableView::keyPressEvent(event);
+}
+
+void PointsGrid::focusInEvent(QFocusEvent *event)
+{
+    QTableView::focusInEvent(event);
+    if (QWidget *editor = indexWidget(currentIndex()))
+        editor->setFocus();
 }

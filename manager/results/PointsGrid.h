@@ -20,6 +20,8 @@ public:
 
     // Hands the text in the current cell's editor to the model now.
     void commitCurrentEditor();
+    // The same, and the editor closes: before the rows are replaced under it.
+    void closeCurrentEditor();
     // Moves to `row` in the current column (or the first one), opening its editor.
     void goToRow(int row);
     // Puts the keyboard focus into the current cell's editor, or into the grid.
@@ -27,6 +29,8 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    // The focus given to the grid goes on into the open editor, where typing lands.
+    void focusInEvent(QFocusEvent *event) override;
 
 private:
     KeyHandler m_keyHandler;

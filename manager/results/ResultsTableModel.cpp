@@ -1,5 +1,6 @@
 #include "manager/results/ResultsTableModel.h"
 
+#include "manager/main/GridLook.h"
 #include "manager/results/ResultsRules.h"
 #include "manager/store/StoreError.h"
 
@@ -9,7 +10,6 @@
 using namespace ResultsRules;
 
 namespace {
-const QColor kEvenRecord(0xDD, 0xDD, 0xDD);
 const QColor kSortTitle(0x00, 0x00, 0xFF);
 const QColor kImplausible(0xC0, 0x00, 0x00);
 
@@ -75,10 +75,9 @@ QVariant ResultsTableModel::data(const QModelIndex &index, int role) const
         return index.column() <= VereinColumn ? int(Qt::AlignLeft | Qt::AlignVCenter)
                                               : int(Qt::AlignCenter);
     case Qt::BackgroundRole:
-        // Record numbers count from 1, so every second row from the second one is grey.
-        return (index.row() + 1) % 2 == 0 ? kEvenRecord : QColor(Qt::white);
+        return GridLook::rowBackground(index.row());
     case Qt::ForegroundRole:
-        return implausibility(index) ? kImplausible : QColor(Qt::black);
+        return implausibility(index) ? kImplausible : GridLook::text();
     case Qt::ToolTipRole:
         if (const std::optional<QString> why = implausibility(index))
             return *why;

@@ -1,5 +1,6 @@
 #include "manager/results/TargetPointsModel.h"
 
+#include "manager/main/GridLook.h"
 #include "manager/results/ResultsRules.h"
 #include "manager/store/StoreError.h"
 
@@ -7,7 +8,6 @@
 #include <QFont>
 
 namespace {
-const QColor kEvenRecord(0xDD, 0xDD, 0xDD);
 const QColor kImplausible(0xC0, 0x00, 0x00);
 
 std::optional<int> &dayValue(TargetPoints &row, int column)
@@ -45,9 +45,9 @@ QVariant TargetPointsModel::data(const QModelIndex &index, int role) const
         return index.column() == ScheibeColumn ? int(Qt::AlignLeft | Qt::AlignVCenter)
                                                : int(Qt::AlignCenter);
     case Qt::BackgroundRole:
-        return (index.row() + 1) % 2 == 0 ? kEvenRecord : QColor(Qt::white);
+        return GridLook::rowBackground(index.row());
     case Qt::ForegroundRole:
-        return implausibility(index) ? kImplausible : QColor(Qt::black);
+        return implausibility(index) ? kImplausible : GridLook::text();
     case Qt::ToolTipRole:
         if (const std::optional<QString> why = implausibility(index))
             return *why;

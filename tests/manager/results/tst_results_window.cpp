@@ -1,0 +1,578 @@
+// The results window in a main window, driven with the keyboard as at the results desk: views
+// and their headers, the cell an archer lands in, typed day totals, scanned cards, letters,
+// sorting titles, the calculator, failed writes and values that must not get lost.
+#include "manager/link/StationLink.h"
+#include "manager/main/ScannerInput.h"
+#include "manager/results/PointsGrid.h"
+#include "manager/results/ResultsRules.h"
+#include "manager/results/ResultsStore.h"
+#include "manager/results/ResultsTableModel.h"
+#include "manager/results/TErgebnisFRM.h"
+#include "manager/results/TRechnerFRM.h"
+#include "tests/support/MainFormFixture.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTimer>
+#include <QtTest>
+
+using namespace ResultsRules;
+using OptInt = std::optional<int>;
+
+namespace {
+
+// 20 archers, IDs 1 to 20, "Schütze 01" … with "Meier, Max" as 13, in groups 1 to 4 (none for
+// 20). Days of attendance: 5 and 9 day 2 only, 6 and 8 day 1 only, the others both days. Day-1
+// points: 7, 8 and 9 (250 each).
+struct Desk {
+    MainFormFixture fx;
+    TErgebnisFRM *frm = nullptr;
+
+    explicit Desk(int dauer = 2)
+    {
+        TournamentSettings s;
+        s.name = QStringLiteral("Test");
+        s.dauer = dauer;
+        s.anzZiele = 28;
+        QList<Archer> archers;
+        for (int i = 1; i <= 20; ++i) {
+            Archer a;
+            a.name = i == 13 ? QStringLiteral("Meier, Max")
+                             : QStringLiteral("Schütze %1").arg(i, 2, 10, QLatin1Char('0'));
+            a.anwTage = (i == 5 || i == 9) ? 2 : ((i == 6 || i == 8) ? 1 : 12);
+            if (i < 20)
+                a.gruppe = 1 + i % 4;
+            archers << a;
+        }
+        const QString path = fx.makeTournament(QStringLiteral("t.tm3"), s, archers);
+        {
+            // No day holds a value yet, but for the day-1 totals of 7, 8 and 9.
+            auto file = TournamentFile::open(path);
+            file->db().exec(
+                QStringLiteral("UPDATE \"Schütze\" SET \"Punkte1\" = NULL, \"Punkte2\" = NULL"));
+            for (int id : {7, 8, 9})
+                ResultsStore::saveDayPoints(*file, id, 250, std::nullopt);
+        }
+        if (!QTest::qWaitForWindowExposed(fx.form.get()) || !fx.activate())
+            qWarning("the main window did not become active");
+        fx.openTournament(path);
+        open();
+    }
+    void open()
+    {
+        fx.button("ErgebnisBTN")->click();
+        frm = fx.child<TErgebnisFRM>(ChildKind::Ergebnis);
+        QCoreApplication::processEvents();
+    }
+    void close()
+    {
+        fx.form->closeChildWindows();
+        MainFormFixture::settle();
+        frm = nullptr;
+    }
+    TournamentFile &file() const { return *fx.session->tournament(); }
+    PointsGrid *grid() const { return frm->grid(); }
+    ResultsTableModel *model() const { return frm->model(); }
+    QModelIndex current() const { return grid()->currentIndex(); }
+    int currentId() const { return model()->rowAt(current().row())->archer.id; }
+    QWidget *focus() const { return QApplication::focusWidget(); }
+    void type(const QString &text) const { QTest::keyClicks(focus(), text); }
+    void enter() const { QTest::keyClick(focus(), Qt::Key_Return); }
+    void scan(const QString &keys) const
+    {
+        type(keys);
+        enter();
+    }
+    QString header() const { return frm->findChild<QLabel *>("Panel1")->text(); }
+    QComboBox *gruppen() const { return frm->findChild<QComboBox *>("Gruppen"); }
+    QString status() const { return fx.form->statusBar()->currentMessage(); }
+    QList<int> ids() const
+    {
+        QList<int> list;
+        for (const ResultRow &r : model()->rows())
+            list << r.archer.id;
+        return list;
+    }
+    bool editable(int row, int column) const
+    {
+        return model()->flags(model()->index(row, column)) & Qt::ItemIsEditable;
+    }
+    ResultRow stored(int id) const { return *ResultsStore::row(file(), id); }
+    QList<Dialogs::Shown> &shown() { return fx.script.shown; }
+};
+
+// Answers the calculator once it is up: `drive` types into it and presses a button.
+void whenCalculatorShows(const std::function<void(TRechnerFRM &)> &drive)
+{
+    QTimer::singleShot(0, [drive] {
+        auto *rechner = qobject_cast<TRechnerFRM *>(QApplication::activeModalWidget());
+        QVERIFY(rechner);
+        QVERIFY(QTest::qWaitForWindowExposed(rechner));
+        drive(*rechner);
+    });
+}
+
+// The calculator's open cell, where the keys go.
+QWidget *cell(TRechnerFRM &rechner)
+{
+    PointsGrid *grid = rechner.grid();
+    QWidget *editor = grid->indexWidget(grid->currentIndex());
+    return editor ? editor : grid;
+}
+
+// Types the values into the calculator's cells, each followed by Enter.
+void typeTargets(TRechnerFRM &rechner, const QStringList &values)
+{
+    for (const QString &v : values) {
+        QTest::keyClicks(cell(rechner), v);
+        QTest::keyClick(cell(rechner), Qt::Key_Return);
+    }
+}
+
+} // namespace
+
+class TestResultsWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void opensWithAllArchers();
+    void views_data();
+    void views();
+    void savedGroupIndexOutlivesTheWindow();
+    void landingCell_data();
+    void landingCell();
+    void typedTotalsAreStoredAndEnterMovesOn();
+    void implausibleTotalIsStoredAndExplained();
+    void typedValueIsNeverLost_data();
+    void typedValueIsNeverLost();
+    void scans_data();
+    void scans();
+    void letterJumpsToTheNearestName();
+    void titlesSort_data();
+    void titlesSort();
+    void calculatorHandsItsSumsOver_data();
+    void calculatorHandsItsSumsOver();
+    void cancelledCalculatorLeavesTheRow();
+    void failedWrite_data();
+    void failedWrite();
+};
+
+void TestResultsWindow::opensWithAllArchers()
+{
+    Desk d;
+    QVERIFY(d.frm);
+    QCOMPARE(d.header(), QStringLiteral("Ergebnisse (Alle)"));
+    QCOMPARE(d.model()->rowCount(), 20);
+    QCOMPARE(d.model()->rowAt(0)->archer.name, QStringLiteral("Meier, Max"));
+    QVERIFY(d.grid()->isColumnHidden(KillColumn));
+    QVERIFY(!d.grid()->isColumnHidden(Tag2Column));
+    QCOMPARE(d.gruppen()->count(), 4);
+    QCOMPARE(d.gruppen()->itemText(0), QStringLiteral("Gruppe 1"));
+    QCOMPARE(d.gruppen()->itemText(3), QStringLiteral("Gruppe 4"));
+    QCOMPARE(d.gruppen()->currentIndex(), -1);
+    QCOMPARE(d.current(), d.model()->index(0, Tag1Column));
+    QCOMPARE(d.focus()->objectName(), QStringLiteral("PunkteEditor"));
+    QCOMPARE(d.status(), QStringLiteral("Meier, Max (13)"));
+    QVERIFY(!d.fx.session->link().timer()->isActive());
+    // The name and club columns share what the window's width leaves.
+    QCOMPARE(d.grid()->columnWidth(NameColumn), (d.frm->width() - 550) / 2);
+    QCOMPARE(d.grid()->columnWidth(VereinColumn), (d.frm->width() - 650) / 2);
+}
+
+void TestResultsWindow::views_data()
+{
+    QTest::addColumn<int>("dauer");
+    QTest::addColumn<QStringList>("actions"); // buttons, or entries of the group list
+    QTest::addColumn<QString>("header");
+    QTest::addColumn<QList<int>>("ids"); // empty: the grid is hidden
+    const QList<int> all = {13, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 14, 15, 16, 17, 18, 19, 20};
+    QList<int> inGroups = all;
+    inGroups.removeOne(20);
+    QList<int> noDay1 = all;
+    for (int id : {7, 8, 9})
+        noDay1.removeOne(id);
+    QTest::newRow("Alle") << 2 << QStringList{"Button2", "Button1"} << "Ergebnisse (Alle)" << all;
+    QTest::newRow("in groups") << 2 << QStringList{"Button2"}
+                               << "Ergebnisse (Alle in Gruppen eingeteilte Schützen)" << inGroups;
+    // Every archer lacks the points of one day or the other.
+    QTest::newRow("without points, two days")
+        << 2 << QStringList{"Button3"} << "Ergebnisse (Nur Schützen ohne Punkte)" << all;
+    QTest::newRow("without points, one day")
+        << 1 << QStringList{"Button3"} << "Ergebnisse (Nur Schützen ohne Punkte)" << noDay1;
+    QTest::newRow("group 3") << 2 << QStringList{"Gruppe 3"} << "Ergebnisse (Gruppe 3)"
+                             << QList<int>{2, 6, 10, 14, 18};
+    // Group 4 emptied after the list was made.
+    QTest::newRow("empty group") << 2 << QStringList{"Gruppe 4"} << "Ergebnisse (Gruppe 4)"
+                                 << QList<int>{};
+    QTest::newRow("without points after an empty group")
+        << 1 << QStringList{"Gruppe 4", "Button3"} << "Ergebnisse (Nur Schützen ohne Punkte)"
+        << noDay1;
+}
+
+void TestResultsWindow::views()
+{
+    QFETCH(int, dauer);
+    QFETCH(QStringList, actions);
+    QFETCH(QString, header);
+    QFETCH(QList<int>, ids);
+    Desk d(dauer);
+    QCOMPARE(d.grid()->isColumnHidden(Tag2Column), dauer == 1);
+    d.file().db().exec(
+        QStringLiteral("UPDATE \"Schütze\" SET \"Gruppe\" = 1 WHERE \"Gruppe\" = 4"));
+    for (const QString &action : actions) {
+        if (action.startsWith(QLatin1String("Button")))
+            d.frm->findChild<QPushButton *>(action)->click();
+        else
+            d.frm->GruppenChange(d.gruppen()->findText(action));
+    }
+    QCOMPARE(d.header(), header);
+    QCOMPARE(d.ids(), ids);
+    QCOMPARE(d.grid()->isHidden(), ids.isEmpty());
+    if (!ids.isEmpty()) {
+        QCOMPARE(d.currentId(), ids.first());
+        QVERIFY(d.grid()->isAncestorOf(d.focus()));
+    }
+}
+
+void TestResultsWindow::savedGroupIndexOutlivesTheWindow()
+{
+    Desk d;
+    d.gruppen()->setCurrentIndex(1);
+    d.frm->GruppenChange(1);
+    QCOMPARE(d.ids(), (QList<int>{13, 1, 5, 9, 17}));
+    d.close();
+    // Closing keeps the window's state (it fills the work area) under its keys.
+    QCOMPARE(d.fx.session->config().geometry(QStringLiteral("Punkte")).state, 2);
+    d.open();
+    // The entry is chosen again, but the window starts with every archer.
+    QCOMPARE(d.gruppen()->currentText(), QStringLiteral("Gruppe 2"));
+    QCOMPARE(d.header(), QStringLiteral("Ergebnisse (Alle)"));
+    QCOMPARE(d.model()->rowCount(), 20);
+    // "Alle" clears the choice for the next opening too.
+    d.frm->findChild<QPushButton *>("Button1")->click();
+    d.close();
+    d.open();
+    QCOMPARE(d.gruppen()->currentIndex(), -1);
+}
+
+void TestResultsWindow::landingCell_data()
+{
+    QTest::addColumn<int>("dauer");
+    QTest::addColumn<int>("id");
+    QTest::addColumn<bool>("tag1Editable");
+    QTest::addColumn<bool>("tag2Editable");
+    QTest::addColumn<int>("column");
+    QTest::newRow("12, no day-1 points") << 2 << 1 << true << true << int(Tag1Column);
+    QTest::newRow("12, day-1 points") << 2 << 7 << true << true << int(Tag2Column);
+    QTest::newRow("1, no day-1 points") << 2 << 6 << true << false << int(Tag1Column);
+    QTest::newRow("1, day-1 points") << 2 << 8 << true << false << int(Tag1Column);
+    QTest::newRow("2, no day-1 points") << 2 << 5 << false << true << int(Tag2Column);
+    QTest::newRow("2, day-1 points") << 2 << 9 << false << true << int(Tag2Column);
+    // A scan in a one-day tournament always ends in "Tag 1".
+    QTest::newRow("one day, 12, day-1 points") << 1 << 7 << true << true << int(Tag1Column);
+}
+
+void TestResultsWindow::landingCell()
+{
+    QFETCH(int, dauer);
+    QFETCH(int, id);
+    QFETCH(bool, tag1Editable);
+    QFETCH(bool, tag2Editable);
+    QFETCH(int, column);
+    Desk d(dauer);
+    d.scan(QStringLiteral("$%1").arg(id));
+    QCOMPARE(d.currentId(), id);
+    QCOMPARE(d.current().column(), column);
+    QCOMPARE(d.editable(d.current().row(), Tag1Column), tag1Editable);
+    QCOMPARE(d.editable(d.current().row(), Tag2Column), tag2Editable);
+    QCOMPARE(d.frm->caption(), QString::number(d.stored(id).archer.anwTage));
+    // Moving with the arrow keys lands in the cell of the next archer's days as well.
+    QTest::keyClick(d.focus(), Qt::Key_Down);
+    const ResultRow next = *d.model()->rowAt(d.current().row());
+    QVERIFY(next.archer.id != id);
+    // In a one-day tournament the hidden "Tag 2" is never the cell.
+    QCOMPARE(d.current().column(),
+             dauer == 1 ? int(Tag1Column)
+                        : dayCellsFor(next.archer.anwTage, next.punkte1)->selectedColumn);
+}
+
+void TestResultsWindow::typedTotalsAreStoredAndEnterMovesOn()
+{
+    Desk d;
+    d.scan("$1");
+    d.type("250");
+    d.enter();
+    QCOMPARE(d.stored(1).punkte1, OptInt(250));
+    QCOMPARE(d.stored(1).archer.punkteGes, OptInt(250));
+    QCOMPARE(d.stored(1).archer.wertung, 250.0);
+    // The next archer in name order, in his day-1 cell, with his name in the status bar.
+    QCOMPARE(d.currentId(), 2);
+    QCOMPARE(d.current().column(), int(Tag1Column));
+    QCOMPARE(d.status(), QStringLiteral("Schütze 02 (2)"));
+    // Tab to "Tag 2", typed there, stored on Enter.
+    QTest::keyClick(d.focus(), Qt::Key_Tab);
+    QCOMPARE(d.current().column(), int(Tag2Column));
+    d.type("261");
+    d.enter();
+    QCOMPARE(d.stored(2).punkte2, OptInt(261));
+    QCOMPARE(d.stored(2).archer.wertung, 261.0);
+    // Enter on the last row adds none.
+    d.scan("$20");
+    d.type("100");
+    d.enter();
+    d.enter();
+    QCOMPARE(d.stored(20).punkte1, OptInt(100));
+    QCOMPARE(d.model()->rowCount(), 20);
+    QCOMPARE(d.file().archerCount(), 20);
+    QCOMPARE(d.currentId(), 20);
+}
+
+void TestResultsWindow::implausibleTotalIsStoredAndExplained()
+{
+    Desk d;
+    d.scan("$3");
+    d.type("999"); // 28 targets give at most 560
+    QTest::keyClick(d.focus(), Qt::Key_Up);
+    QCOMPARE(d.stored(3).punkte1, OptInt(999));
+    d.scan("$3");
+    QVERIFY(d.status().startsWith(QStringLiteral("Schütze 03 (3) – Unplausibler Wert")));
+    const QModelIndex cell = d.model()->index(d.current().row(), Tag1Column);
+    QCOMPARE(cell.data(Qt::ForegroundRole).value<QColor>(), QColor(0xC0, 0x00, 0x00));
+}
+
+void TestResultsWindow::typedValueIsNeverLost_data()
+{
+    QTest::addColumn<QString>("leave");
+    QTest::newRow("closing the window") << "close";
+    QTest::newRow("another view") << "view";
+    QTest::newRow("a group") << "group";
+    QTest::newRow("scanning the next card") << "scan";
+    QTest::newRow("an unknown card") << "unknown";
+    QTest::newRow("a letter") << "letter";
+    QTest::newRow("a title click") << "title";
+    QTest::newRow("closing the tournament") << "tournament";
+}
+
+void TestResultsWindow::typedValueIsNeverLost()
+{
+    QFETCH(QString, leave);
+    Desk d;
+    d.scan("$1");
+    d.type("222");
+    const QString path = d.file().path();
+    if (leave == QLatin1String("close"))
+        d.close();
+    else if (leave == QLatin1String("view"))
+        d.frm->findChild<QPushButton *>("Button2")->click();
+    else if (leave == QLatin1String("group"))
+        d.frm->GruppenChange(0);
+    else if (leave == QLatin1String("scan"))
+        d.scan("$2");
+    else if (leave == QLatin1String("unknown"))
+        d.scan("$99");
+    else if (leave == QLatin1String("letter"))
+        d.type("m");
+    else if (leave == QLatin1String("title"))
+        d.frm->DBGrid1TitleClick(VereinColumn);
+    else
+        d.fx.form->SchliessenBTNClick();
+    auto file = TournamentFile::open(path);
+    QCOMPARE(ResultsStore::row(*file, 1)->punkte1, OptInt(222));
+}
+
+void TestResultsWindow::scans_data()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<int>("id"); // 0: not found
+    QTest::newRow("$17") << "$17" << 17;
+    QTest::newRow("/D17") << "/D17" << 17;
+    QTest::newRow("/X17") << "/X17" << 0;
+    QTest::newRow("unknown number") << "$99" << 0;
+    QTest::newRow("not listed in the view") << "$20" << 0; // group 2 is shown
+}
+
+void TestResultsWindow::scans()
+{
+    QFETCH(QString, keys);
+    QFETCH(int, id);
+    Desk d;
+    d.frm->GruppenChange(1); // group 2: 1, 5, 9, 13, 17
+    d.scan("$5");
+    QVERIFY(d.shown().isEmpty());
+    d.scan(keys);
+    if (id) {
+        QVERIFY(d.shown().isEmpty());
+        QCOMPARE(d.currentId(), id);
+    } else {
+        QCOMPARE(d.shown().size(), 1);
+        QCOMPARE(d.shown().first().kind, Dialogs::Kind::Warning);
+        QCOMPARE(d.shown().first().title, QStringLiteral("Warnung"));
+        QCOMPARE(d.shown().first().text, QStringLiteral("Schütze nicht gefunden!"));
+        QCOMPARE(d.currentId(), 5);
+        QCOMPARE(d.model()->order(), ArcherOrder::ByName);
+    }
+    QVERIFY(!TErgebnisFRM::scanner().isSwallowing());
+    // Nothing of the scan landed in a cell, and the grid takes input again.
+    for (const ResultRow &r : ResultsStore::rows(d.file(), {}, ArcherOrder::ByName)) {
+        QCOMPARE(r.punkte1.has_value(), r.archer.id >= 7 && r.archer.id <= 9);
+        QVERIFY(!r.punkte2);
+    }
+    const bool tag1 = d.current().column() == Tag1Column;
+    d.type("100");
+    d.enter();
+    const ResultRow r = d.stored(id ? id : 5);
+    QCOMPARE(tag1 ? r.punkte1 : r.punkte2, OptInt(100));
+}
+
+void TestResultsWindow::letterJumpsToTheNearestName()
+{
+    Desk d;
+    d.frm->DBGrid1TitleClick(GruppeColumn); // the jump goes by name in any order
+    for (const char *key : {"m", "M"}) {
+        d.scan("$3");
+        d.type(QString::fromLatin1(key));
+        QCOMPARE(d.currentId(), 13);
+    }
+    d.type("S");
+    QCOMPARE(d.currentId(), 1);
+    d.type("z"); // after every name: the last one
+    QCOMPARE(d.currentId(), 20);
+    QVERIFY(d.shown().isEmpty());
+}
+
+void TestResultsWindow::titlesSort_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<bool>("sorts");
+    QTest::newRow("Gruppe") << int(GruppeColumn) << true;
+    QTest::newRow("Tag 1") << int(Tag1Column) << false;
+    QTest::newRow("Gesamt") << int(GesamtColumn) << false;
+}
+
+void TestResultsWindow::titlesSort()
+{
+    QFETCH(int, column);
+    QFETCH(bool, sorts);
+    Desk d;
+    d.scan("$7");
+    const QList<int> before = d.ids();
+    QHeaderView *titles = d.grid()->horizontalHeader();
+    QTest::mouseClick(titles->viewport(), Qt::LeftButton, {},
+                      QPoint(titles->sectionViewportPosition(column) + 5, 5));
+    QCOMPARE(d.ids() != before, sorts);
+    QCOMPARE(d.model()->order(), sorts ? ArcherOrder::ByGruppe : ArcherOrder::ByName);
+    QCOMPARE(d.currentId(), 7);
+    if (sorts) {
+        QCOMPARE(d.ids().first(), 20); // no group sorts first
+        QCOMPARE(d.current().column(), int(Tag2Column));
+        const QFont font =
+            d.model()->headerData(column, Qt::Horizontal, Qt::FontRole).value<QFont>();
+        QVERIFY(font.bold() && font.italic());
+        QVERIFY(
+            !d.model()->headerData(NameColumn, Qt::Horizontal, Qt::FontRole).value<QFont>().bold());
+    }
+}
+
+void TestResultsWindow::calculatorHandsItsSumsOver_data()
+{
+    QTest::addColumn<bool>("byKey"); // Ctrl+Enter instead of the ellipsis button
+    QTest::newRow("ellipsis button") << false;
+    QTest::newRow("Ctrl+Enter") << true;
+}
+
+void TestResultsWindow::calculatorHandsItsSumsOver()
+{
+    QFETCH(bool, byKey);
+    Desk d;
+    d.scan("$4");
+    QString caption;
+    whenCalculatorShows([&](TRechnerFRM &rechner) {
+        caption = rechner.windowTitle();
+        typeTargets(rechner, {"20", "18", "10"});
+        rechner.findChild<QPushButton *>("Button1")->click();
+    });
+    if (byKey) {
+        QTest::keyClick(d.focus(), Qt::Key_Return, Qt::ControlModifier);
+    } else {
+        auto *editor = qobject_cast<QLineEdit *>(d.grid()->indexWidget(d.current()));
+        QVERIFY(editor);
+        editor->findChild<QAction *>("Punkterechner1")->trigger();
+    }
+    QCOMPARE(caption, QStringLiteral("Punkte Schütze 04"));
+    const ResultRow r = d.stored(4);
+    QCOMPARE(r.punkte1, OptInt(48));
+    QCOMPARE(r.punkte2, OptInt(0));
+    QCOMPARE(r.archer.punkteGes, OptInt(48));
+    QCOMPARE(r.archer.kill, qint64(1));
+    QCOMPARE(r.archer.koerper, qint64(1));
+    QVERIFY(qAbs(r.archer.wertung - 48.0101) < 1e-9);
+    QCOMPARE(d.file().targetPoints(4).size(), 28);
+    // The grid shows what was stored and is ready for the next day's value.
+    QCOMPARE(d.currentId(), 4);
+    QCOMPARE(d.model()->index(d.current().row(), GesamtColumn).data().toInt(), 48);
+    QCOMPARE(d.current().column(), int(Tag2Column));
+    QVERIFY(d.grid()->isAncestorOf(d.fx.form->focusWidget()));
+}
+
+void TestResultsWindow::cancelledCalculatorLeavesTheRow()
+{
+    Desk d;
+    d.scan("$7"); // 250 on day 1, typed as a day total
+    whenCalculatorShows([](TRechnerFRM &rechner) {
+        QTest::keyClicks(cell(rechner), QStringLiteral("5"));
+        rechner.findChild<QPushButton *>("Button2")->click();
+    });
+    d.frm->Punkterechner1Click(d.current());
+    QCOMPARE(d.stored(7).punkte1, OptInt(250));
+    QCOMPARE(d.stored(7).archer.punkteGes, OptInt(250));
+    QCOMPARE(d.stored(7).archer.wertung, 250.0);
+    QCOMPARE(d.file().targetPoints(7).first().tag1, OptInt(5));
+    QCOMPARE(d.currentId(), 7);
+}
+
+void TestResultsWindow::failedWrite_data()
+{
+    QTest::addColumn<bool>("calculator");
+    QTest::newRow("typed day total") << false;
+    QTest::newRow("calculator's sums") << true;
+}
+
+void TestResultsWindow::failedWrite()
+{
+    QFETCH(bool, calculator);
+    Desk d;
+    d.scan("$7");
+    d.file().db().exec(QStringLiteral("CREATE TRIGGER \"fail\" BEFORE UPDATE ON \"Schütze\" BEGIN "
+                                      "SELECT RAISE(ABORT, 'database or disk is full'); END"));
+    if (calculator) {
+        whenCalculatorShows([](TRechnerFRM &rechner) {
+            typeTargets(rechner, {"19"}); // a body hit on the first target
+            rechner.findChild<QPushButton *>("Button1")->click();
+        });
+        d.frm->Punkterechner1Click(d.current());
+    } else {
+        d.type("260");
+        d.enter();
+    }
+    QCOMPARE(d.shown().size(), 1);
+    QCOMPARE(d.shown().first().kind, Dialogs::Kind::Error);
+    QVERIFY(d.shown().first().text.contains(d.file().path()));
+    QVERIFY(d.shown().first().text.contains(QStringLiteral("database or disk is full")));
+    // Nothing of it was stored, and the grid shows what is.
+    const ResultRow r = d.stored(7);
+    QCOMPARE(r.punkte1, OptInt(250));
+    QCOMPARE(r.punkte2, OptInt());
+    QCOMPARE(r.archer.kill, qint64(0));
+    const int row = d.model()->rowOf(7);
+    QCOMPARE(d.model()->index(row, Tag2Column).data().toString(), QString());
+    QCOMPARE(d.model()->index(row, GesamtColumn).data().toInt(), 250);
+}
+
+QTEST_MAIN(TestResultsWindow)
+#include "tst_results_window.moc"
