@@ -68,7 +68,8 @@ protected:
         if (!item || !item->isSelected())
             return;
         auto *mime = new QMimeData;
-        mime->setData(kArcherMime, QByteArray::number(item->data(TGruppenFRM::IdRole).toInt()));
+        mime->setData(kArcherMime,
+                      QByteArray::number(item->data(TGruppenFRM::IdRole).toLongLong()));
         auto *drag = new QDrag(this);
         drag->setMimeData(mime);
         drag->exec(Qt::MoveAction);
@@ -117,7 +118,7 @@ private:
     int m_height;
 };
 
-QListWidgetItem *makeItem(const QString &name, int id)
+QListWidgetItem *makeItem(const QString &name, ArcherId id)
 {
     auto *item = new QListWidgetItem(name);
     item->setData(TGruppenFRM::IdRole, id);
@@ -347,7 +348,7 @@ bool TGruppenFRM::moveArcher(QListWidget *source, int row, QListWidget *target)
     if (!GDragOver(source, target) || row < 0 || row >= source->count())
         return false;
     // The ID, not the name, tells which archer was dragged: two archers may share a name.
-    const int id = source->item(row)->data(IdRole).toInt();
+    const ArcherId id = source->item(row)->data(IdRole).toLongLong();
     const std::optional<int> group = GroupPlacement::listGroup(target->objectName());
     try {
         TournamentFile *file = mainForm()->tournament();

@@ -80,7 +80,7 @@ StationLink::StationLink(TMainForm *mainForm)
     connect(m_client, &QTcpSocket::readyRead, this, &StationLink::ClientRead);
 
     // An archer read anew during the transfer: his current row, or nothing when he is gone.
-    auto reread = [this](int id) -> std::optional<Archer> {
+    auto reread = [this](ArcherId id) -> std::optional<Archer> {
         TournamentFile *file = m_main->tournament();
         if (!file)
             return std::nullopt;
@@ -333,20 +333,21 @@ bool StationLink::sendRecord(const QByteArray &bytes, int attempts)
     return false;
 }
 
-bool StationLink::sendArcher(int id, const QString &name, int gruppe)
+bool StationLink::sendArcher(ArcherId id, const QString &name, int gruppe)
 {
     if (!isConnected())
         return false;
     m_transfer->archerChanged(id);
-    return sendRecord(StationRecord::archer(id, name, gruppe).encode(), kArcherSendAttempts);
+    return sendRecord(StationRecord::archer(StationRecord::wireId(id), name, gruppe).encode(),
+                      kArcherSendAttempts);
 }
 
-bool StationLink::sendDelete(int id)
+bool StationLink::sendDelete(ArcherId id)
 {
     if (!isConnected())
         return false;
     m_transfer->archerChanged(id);
-    return sendRecord(StationRecord::deleteRecord(id).encode(), 1);
+    return sendRecord(StationRecord::deleteRecord(StationRecord::wireId(id)).encode(), 1);
 }
 
 bool StationLink::sendReset(const QString &tournamentName)

@@ -96,6 +96,15 @@ bool TMainForm::openConfig(QString *error)
             *error = e.message();
         return false;
     }
+    if (!m_config.isWritable()) {
+        // Reported once: the program works on, but keeps no sizes and no new pool names.
+        const QString text = QStringLiteral("Die Konfigurationsdatei „%1“ kann nicht beschrieben "
+                                            "werden: %2. Fenstergrößen und neue Namen für die "
+                                            "Liste bekannter Schützen werden nicht gespeichert.")
+                                 .arg(target, m_config.writeProblem());
+        statusBar()->showMessage(text);
+        Dialogs::warning(this, QStringLiteral("Korvane"), text);
+    }
     return true;
 }
 
@@ -404,7 +413,8 @@ void TMainForm::ShowEinstellungen(const QString &caption)
 
 void TMainForm::saveChildGeometry(ChildWindow *window)
 {
-    if (!m_config.isOpen())
+    // A configuration that cannot be written was reported once at start.
+    if (!m_config.isOpen() || !m_config.isWritable())
         return;
     try {
         m_config.saveGeometry(QString::fromLatin1(childKindInfo(window->kind()).geometryKey),
@@ -592,7 +602,7 @@ void TMainForm::closeEvent(QCloseEvent *event)
     if (!m_closed) {
         m_closed = true;
         SchliessenBTNClick();
-        if (m_config.isOpen()) {
+        if (m_config.isOpen() && m_config.isWritable()) {
             try {
                 int state = 0;
                 if (isMaximized())
@@ -604,8 +614,8 @@ void TMainForm::closeEvent(QCloseEvent *event)
             } catch (const StoreError &e) {
                 showError(e.message());
             }
-            m_config.close();
         }
+        m_config.close();
         m_link->closeConnection();
     }
     event->accept();

@@ -112,7 +112,7 @@ int nearestNameRow(const QStringList &namesInOrder, const QString &key)
     return int(qMin(lo, namesInOrder.size() - 1));
 }
 
-QString statusText(const QString &name, int id)
+QString statusText(const QString &name, ArcherId id)
 {
     return QStringLiteral("%1 (%2)").arg(name).arg(id);
 }

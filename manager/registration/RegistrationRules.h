@@ -1,5 +1,7 @@
 #pragma once
 
+#include "manager/store/Records.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -55,7 +57,7 @@ bool isJumpLetter(const QString &text);
 int nearestNameRow(const QStringList &namesInOrder, const QString &key);
 
 // "Name (ID)" for the main window's status bar.
-QString statusText(const QString &name, int id);
+QString statusText(const QString &name, ArcherId id);
 // "Anmeldungen (n)".
 QString headerText(int count);
 

@@ -23,11 +23,11 @@ std::optional<PoolEntry> lookupPool(ConfigDb &config, const QString &name)
 }
 
 Saved save(TournamentFile &tournament, ConfigDb &config, const Registration &entry,
-           std::optional<int> editId)
+           std::optional<ArcherId> editId)
 {
     Saved saved;
     tournament.db().transaction([&] {
-        int id = 0;
+        ArcherId id = 0;
         if (editId) {
             const QVariantMap values{{QStringLiteral("Name"), entry.name},
                                      {QStringLiteral("Verein"), entry.verein},
@@ -59,7 +59,10 @@ Saved save(TournamentFile &tournament, ConfigDb &config, const Registration &ent
         saved.archer = *stored;
 
         saved.newPoolName = !lookupPool(config, entry.name).has_value();
-        config.savePoolEntry({entry.name, entry.verein, entry.klasse, entry.bogen});
+        if (config.isWritable())
+            config.savePoolEntry({entry.name, entry.verein, entry.klasse, entry.bogen});
+        else
+            saved.poolSkipped = true;
     });
     return saved;
 }

@@ -308,7 +308,7 @@ const Archer *TAnmeldungFRM::currentArcher() const
     return current.isValid() ? m_model->archerAt(current.row()) : nullptr;
 }
 
-void TAnmeldungFRM::reloadArchers(std::optional<int> selectId)
+void TAnmeldungFRM::reloadArchers(std::optional<ArcherId> selectId)
 {
     if (!tournament())
         return;
@@ -573,6 +573,11 @@ void TAnmeldungFRM::SpeichernClick()
     applyDayBoxes(defaultDayBoxes(dauer()));
     FormDeactivate();
     m_name->setFocus();
+    if (saved.poolSkipped)
+        mainForm()->statusBar()->showMessage(
+            QStringLiteral("Gespeichert; die Liste bekannter Schützen bleibt unverändert, weil "
+                           "„%1“ nicht beschrieben werden kann.")
+                .arg(mainForm()->config().db().path()));
 }
 
 void TAnmeldungFRM::LoeschenClick()
@@ -615,7 +620,8 @@ void TAnmeldungFRM::DBGrid1TitleClick(int column)
     if (!order || !tournament())
         return;
     const Archer *current = currentArcher();
-    const std::optional<int> id = current ? std::optional<int>(current->id) : std::nullopt;
+    const std::optional<ArcherId> id =
+        current ? std::optional<ArcherId>(current->id) : std::nullopt;
     try {
         m_model->setArchers(tournament()->archers(*order), *order);
     } catch (const StoreError &e) {

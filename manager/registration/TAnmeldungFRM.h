@@ -67,7 +67,7 @@ private:
     TournamentFile *tournament() const;
     int dauer() const;
 
-    void reloadArchers(std::optional<int> selectId);
+    void reloadArchers(std::optional<ArcherId> selectId);
     void selectRow(int row);
     void updateStatusBar();
     void updateHeader();
@@ -92,7 +92,7 @@ private:
     QMenu *m_popup = nullptr;
     QAction *m_bearbeiten = nullptr, *m_lschen = nullptr;
 
-    std::optional<int> m_editId; // the archer being edited; empty in new-entry mode
+    std::optional<ArcherId> m_editId; // the archer being edited; empty in new-entry mode
     std::unique_ptr<StationSender> m_linkSender;
     StationSender *m_sender = nullptr;
 };

@@ -8,6 +8,7 @@
 #include "manager/settings/SettingsRules.h"
 #include "manager/store/StoreError.h"
 #include "manager/store/TournamentFile.h"
+#include "shared/TextCut.h"
 
 #include <QCheckBox>
 #include <QDate>
@@ -125,8 +126,7 @@ void insertSorted(QListWidget *list, const QString &text)
 void fillSorted(QListWidget *list, const QStringList &texts)
 {
     list->clear();
-    for (const QString &t : texts)
-        insertSorted(list, t);
+    list->addItems(SettingsRules::sorted(texts));
 }
 
 void clearSelection(QListWidget *list)
@@ -596,7 +596,7 @@ void TEinstellungenFRM::saveTo(TournamentFile &file)
     mainForm()->config().saveDefaults(s);
     StationLink &link = mainForm()->link();
     if (link.isConnected())
-        link.sendReset(Edit1->text().left(255));
+        link.sendReset(TextCut::left(Edit1->text(), 255));
 }
 
 void TEinstellungenFRM::SaveToDB()

@@ -1,6 +1,7 @@
 #include "manager/store/Schema.h"
 
 #include "manager/store/StoreError.h"
+#include "shared/TextCut.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -198,9 +199,9 @@ void create(QSqlDatabase &db, Kind kind)
 
 QString cut(const Column &column, const QString &text)
 {
-    if (column.type != T::Text || text.size() <= column.width)
+    if (column.type != T::Text)
         return text;
-    return text.left(column.width);
+    return TextCut::left(text, column.width);
 }
 
 QString storedIndexName(const QString &table, const QString &indexName)

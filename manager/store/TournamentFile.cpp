@@ -32,6 +32,11 @@ std::unique_ptr<TournamentFile> TournamentFile::open(const QString &path)
 {
     std::unique_ptr<TournamentFile> file(new TournamentFile);
     file->m_db.open(path);
+    // Every save of the tournament would fail later, one error box after another.
+    if (const QString problem = file->m_db.writeProblem(); !problem.isEmpty())
+        throw StoreError(QStringLiteral("Die Datei „%1“ kann nicht geöffnet werden, weil sie nicht "
+                                        "beschrieben werden kann: %2")
+                             .arg(path, problem));
     file->ensureSchonerIndex();
     return file;
 }
@@ -119,7 +124,7 @@ int TournamentFile::archerCount()
 Archer TournamentFile::readArcher(const QSqlQuery &q)
 {
     Archer a;
-    a.id = q.value("ID").toInt();
+    a.id = q.value("ID").toLongLong();
     a.name = q.value("Name").toString();
     a.verein = q.value("Verein").toString();
     a.klasse = q.value("Klasse").toString();
@@ -167,7 +172,7 @@ QList<Archer> TournamentFile::archers(ArcherOrder order)
     return list;
 }
 
-std::optional<Archer> TournamentFile::archer(int id)
+std::optional<Archer> TournamentFile::archer(ArcherId id)
 {
     QSqlQuery q = m_db.exec(QStringLiteral("SELECT * FROM \"Schütze\" WHERE \"ID\" = ?"), {id});
     if (!q.next())
@@ -175,9 +180,9 @@ std::optional<Archer> TournamentFile::archer(int id)
     return readArcher(q);
 }
 
-int TournamentFile::insertArcher(const Archer &a)
+ArcherId TournamentFile::insertArcher(const Archer &a)
 {
-    return int(m_db.insert(kSchuetze, archerValues(a)));
+    return m_db.insert(kSchuetze, archerValues(a));
 }
 
 void TournamentFile::updateArcher(const Archer &a)
@@ -185,13 +190,13 @@ void TournamentFile::updateArcher(const Archer &a)
     m_db.update(kSchuetze, archerValues(a), QStringLiteral("ID"), a.id);
 }
 
-bool TournamentFile::setGruppe(int id, std::optional<int> gruppe)
+bool TournamentFile::setGruppe(ArcherId id, std::optional<int> gruppe)
 {
     return m_db.update(kSchuetze, {{QStringLiteral("Gruppe"), optionalInt(gruppe)}},
                        QStringLiteral("ID"), id) > 0;
 }
 
-void TournamentFile::deleteArcher(int id)
+void TournamentFile::deleteArcher(ArcherId id)
 {
     m_db.transaction([&] {
         m_db.exec(QStringLiteral("DELETE FROM \"Punkte\" WHERE \"ID\" = ?"), {id});
@@ -211,13 +216,13 @@ int TournamentFile::clearGroupsAbove(int anzZiele)
     return changed;
 }
 
-QList<TargetPoints> TournamentFile::targetPoints(int archerId)
+QList<TargetPoints> TournamentFile::targetPoints(ArcherId archerId)
 {
     QList<TargetPoints> rows;
     QSqlQuery q = m_db.exec(
         QStringLiteral("SELECT * FROM \"Punkte\" WHERE \"ID\" = ? ORDER BY rowid"), {archerId});
     while (q.next())
-        rows << TargetPoints{q.value("ID").toInt(), q.value("Nr").toInt(), q.value("Tag1").toInt(),
-                             q.value("Tag2").toInt()};
+        rows << TargetPoints{q.value("ID").toLongLong(), q.value("Nr").toInt(),
+                             q.value("Tag1").toInt(), q.value("Tag2").toInt()};
     return rows;
 }

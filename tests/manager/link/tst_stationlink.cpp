@@ -542,8 +542,8 @@ void TestStationLink::changeDuringTransferIsNotOverwritten()
     }
     // The station's last word on each is the current state.
     QCOMPARE(aboutRenamed.last(),
-             (Fields{QStringLiteral("Anmeldung"), renamed.id, QStringLiteral("Umbenannt (1)"),
-                     renamed.gruppeOrZero()}));
+             (Fields{QStringLiteral("Anmeldung"), qint32(renamed.id),
+                     QStringLiteral("Umbenannt (1)"), renamed.gruppeOrZero()}));
     QCOMPARE(aboutDeleted,
              (QList<Fields>{{QStringLiteral("Anmeldung"), deleted, QStringLiteral("Delete"), -1}}));
 }

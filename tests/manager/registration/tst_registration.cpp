@@ -1,10 +1,11 @@
 #include "manager/link/StationLink.h"
 #include "manager/main/Dialogs.h"
+#include "manager/main/ScannerSwallow.h"
 #include "manager/main/TMainForm.h"
 #include "manager/registration/ArcherTableModel.h"
-#include "manager/main/ScannerSwallow.h"
 #include "manager/registration/StationSender.h"
 #include "manager/registration/TAnmeldungFRM.h"
+#include "manager/store/Folders.h"
 #include "manager/store/StoreError.h"
 #include "tests/support/TestSupport.h"
 
@@ -37,11 +38,11 @@ public:
     QList<int> deletes;
 
     bool isConnected() const override { return connected; }
-    void sendArcher(int id, const QString &name, int gruppe) override
+    void sendArcher(ArcherId id, const QString &name, int gruppe) override
     {
-        archers << Record{id, name, gruppe};
+        archers << Record{int(id), name, gruppe};
     }
-    void sendDelete(int id) override { deletes << id; }
+    void sendDelete(ArcherId id) override { deletes << int(id); }
 };
 
 TournamentSettings twoDays()
@@ -74,6 +75,8 @@ struct Desk {
     Dialogs::Script script;
     FakeStation station;
     TAnmeldungFRM *frm = nullptr;
+    bool readOnlyConfig = false; // the configuration database cannot be written
+    std::unique_ptr<TestSupport::ReadOnlyFile> configLock;
 
     using Seed = std::function<void(TournamentFile &, ConfigDb &)>;
 
@@ -86,6 +89,12 @@ struct Desk {
         if (!folders.createMissing())
             return false;
         main = std::make_unique<TMainForm>(folders);
+        if (readOnlyConfig) {
+            const QString cfg = folders.config + QStringLiteral("Korvane.cfg");
+            if (!FileCopy(folders.program + QStringLiteral("Korvane.cfg"), cfg))
+                return false;
+            configLock = std::make_unique<TestSupport::ReadOnlyFile>(cfg);
+        }
         QString error;
         if (!main->openConfig(&error))
             return false;
@@ -115,6 +124,7 @@ struct Desk {
     ~Desk()
     {
         main.reset();
+        configLock.reset();
         Dialogs::install(nullptr);
     }
 
@@ -202,6 +212,7 @@ private slots:
     void deletingLastArcherDisablesFunctions();
     void scanIntoNameBoxSavesNothing();
     void escapeEmptiesBoxes();
+    void readOnlyConfigurationStillRegisters();
     void failedWriteLeavesNothingHalfSaved_data();
     void failedWriteLeavesNothingHalfSaved();
     void failedDeleteKeepsArcherAndPunkte();
@@ -743,6 +754,33 @@ void TestRegistration::escapeEmptiesBoxes()
     QVERIFY(d.verein()->text().isEmpty());
     QVERIFY(d.name()->hasFocus());
     QCOMPARE(d.file().archerCount(), 0);
+}
+
+void TestRegistration::readOnlyConfigurationStillRegisters()
+{
+    Desk d;
+    d.readOnlyConfig = true;
+    QVERIFY(d.open());
+    if (!d.configLock->isReadOnly())
+        QSKIP("no way to make a file read-only here");
+    // Told once, at start, naming the file.
+    QCOMPARE(d.script.shown.size(), 1);
+    QCOMPARE(d.script.shown.first().kind, Dialogs::Kind::Warning);
+    QVERIFY2(d.script.shown.first().text.contains(d.config().db().path()),
+             qPrintable(d.script.shown.first().text));
+    QVERIFY(!d.config().isWritable());
+
+    d.enter(QStringLiteral("Neu, Anna"));
+    d.enter(QStringLiteral("Neu, Bert"), QStringLiteral("Herren"), QStringLiteral("LB"),
+            QStringLiteral("BSC"));
+    QCOMPARE(d.file().archerCount(), 2);
+    QCOMPARE(d.station.archers.size(), 2);
+    QCOMPARE(d.config().poolNames(), QStringList());
+    QVERIFY2(d.main->statusBar()->currentMessage().contains(d.config().db().path()),
+             qPrintable(d.main->statusBar()->currentMessage()));
+    // Neither the saves nor the end of the program bring another box.
+    d.main->close();
+    QCOMPARE(d.script.shown.size(), 1);
 }
 
 void TestRegistration::failedWriteLeavesNothingHalfSaved_data()
