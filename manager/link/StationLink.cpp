@@ -299,25 +299,30 @@ void StationLink::ClientError()
 void StationLink::ClientRead()
 {
     const QList<StationRecord> records = m_stream.feed(m_client->readAll());
-    bool changed = false;
-    for (const StationRecord &record : records) {
-        const ManagerAction action = managerRule(record);
-        if (action.kind != ManagerAction::Kind::SetGroup || !isStorableGroup(action.gruppe))
-            continue;
-        TournamentFile *file = m_main->tournament();
-        if (!file)
-            break;
-        try {
-            if (file->setGruppe(action.id, action.gruppe)) {
-                changed = true;
-                m_transfer->archerChanged(action.id);
+    TournamentFile *file = m_main->tournament();
+    if (records.isEmpty() || !file)
+        return;
+    // The group records of one read are stored in one transaction: a burst of them costs one
+    // wait for the disk instead of one per record, and the board is redrawn once.
+    QList<ArcherId> changed;
+    try {
+        file->db().transaction([&] {
+            for (const StationRecord &record : records) {
+                const ManagerAction action = managerRule(record);
+                if (action.kind != ManagerAction::Kind::SetGroup || !isStorableGroup(action.gruppe))
+                    continue;
+                if (file->setGruppe(action.id, action.gruppe))
+                    changed.append(action.id);
             }
-        } catch (const StoreError &e) {
-            m_main->showError(e.message());
-            break;
-        }
+        });
+    } catch (const StoreError &e) {
+        // Nothing of this read was stored.
+        m_main->showError(e.message());
+        return;
     }
-    if (changed)
+    for (const ArcherId id : std::as_const(changed))
+        m_transfer->archerChanged(id);
+    if (!changed.isEmpty())
         emit groupsChanged();
 }
 
