@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts Korvane (or, with "station", Gruppeneinteilung).
-# Further arguments are passed on, e.g. ./run.sh Turnier.tm3
+# Installs what is missing, builds, and starts Korvane (or, with "station", Gruppeneinteilung;
+# with "demo", Korvane with the demo tournament). Further arguments are passed on, e.g.
+# ./run.sh Turnier.tm3 or ./run.sh demo --seed 7
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/bootstrap.sh
@@ -8,9 +9,14 @@ cd "$(dirname "$0")"
 
 program=Korvane
 again=(./run.sh)
+extra=()
 if [[ "${1:-}" == "station" ]]; then
   program=Gruppeneinteilung
   again+=(station)
+  shift
+elif [[ "${1:-}" == "demo" ]]; then
+  extra=(--demo)
+  again+=(demo)
   shift
 fi
 
@@ -22,4 +28,4 @@ Run it under a virtual display instead, for example:
 MSG
   exit 1
 fi
-exec "build/bin/$program" "$@"
+exec "build/bin/$program" "${extra[@]}" "$@"

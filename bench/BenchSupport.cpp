@@ -23,6 +23,11 @@ Folders folders()
     return f;
 }
 
+MainFormFixture::Options fixture()
+{
+    return {folders().program, true, false};
+}
+
 QString tournamentWith(const QString &name, int archers,
                        const std::function<void(Archer &, int)> &fill)
 {
@@ -53,6 +58,8 @@ int run(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     // Never a broadcast from a benchmark.
     qputenv("KORVANE_DISCOVERY_ADDRESS", "127.0.0.1");
+    // Nor an update check against whatever server the user's settings name.
+    qputenv("KORVANE_UPDATE_URL", "");
     QApplication app(argc, argv);
     QTemporaryDir dir;
     g_dir = &dir;

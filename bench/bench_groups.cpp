@@ -2,8 +2,7 @@
 // drop with its save (and its send, when a station is connected).
 #include "bench/BenchSupport.h"
 #include "manager/groups/TGruppenFRM.h"
-#include "manager/main/Dialogs.h"
-#include "manager/main/TMainForm.h"
+#include "tests/support/MainFormFixture.h"
 
 #include <QApplication>
 #include <QListWidget>
@@ -22,21 +21,18 @@ QString tournamentWith(int archers, bool grouped)
 
 // A main window with the board open on a tournament of 2,000 archers.
 struct OpenBoard {
-    explicit OpenBoard(bool grouped = true) : form(BenchSupport::folders())
+    explicit OpenBoard(bool grouped = true) : fx(BenchSupport::fixture())
     {
-        form.openConfig(nullptr);
-        form.show();
-        form.setPendingFile(tournamentWith(2000, grouped));
-        form.FileOpen1Execute();
-        form.ShowChildWindow(ChildKind::Gruppen);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        board = qobject_cast<TGruppenFRM *>(form.childWindow(ChildKind::Gruppen));
+        fx.openTournament(tournamentWith(2000, grouped));
+        fx.form->ShowChildWindow(ChildKind::Gruppen);
+        MainFormFixture::settle();
+        board = fx.child<TGruppenFRM>(ChildKind::Gruppen);
     }
     QListWidget *list(const char *name) const
     {
         return board->findChild<QListWidget *>(QString::fromLatin1(name));
     }
-    TMainForm form;
+    MainFormFixture fx;
     TGruppenFRM *board = nullptr;
 };
 

@@ -5,10 +5,10 @@
 #include "bench/BenchSupport.h"
 #include "manager/link/StationLink.h"
 #include "manager/main/Dialogs.h"
-#include "manager/main/TMainForm.h"
 #include "manager/store/TournamentFile.h"
 #include "shared/RecordStream.h"
 #include "shared/WireConstants.h"
+#include "tests/support/MainFormFixture.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -59,12 +59,9 @@ void BM_TransferToStation(benchmark::State &state)
         BenchSupport::tournamentWith(QStringLiteral("link%1").arg(archers), archers,
                                      [](Archer &a, int i) { a.anwTage = i % 3 ? 12 : 1; });
     Station station;
-    TMainForm form(BenchSupport::folders());
-    form.openConfig(nullptr);
-    form.show();
-    form.setPendingFile(path);
-    form.FileOpen1Execute();
-    StationLink &link = form.link();
+    MainFormFixture fx(BenchSupport::fixture());
+    fx.openTournament(path);
+    StationLink &link = fx.session->link();
     link.stopDiscovery();
     link.setPorts(station.udp.localPort(), station.server.serverPort());
     auto *client = link.findChild<QTcpSocket *>(QStringLiteral("Client"));
@@ -120,18 +117,16 @@ void BM_TransferToStation(benchmark::State &state)
     state.counters["longest_pause_ms"] = totalPauseMs;
 }
 BENCHMARK(BM_TransferToStation)->Arg(2000)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 void BM_GroupRecordBurst(benchmark::State &state)
 {
     const int records = int(state.range(0));
     const QString path =
         BenchSupport::tournamentWith(QStringLiteral("burst%1").arg(records), records);
     Station station;
-    TMainForm form(BenchSupport::folders());
-    form.openConfig(nullptr);
-    form.show();
-    form.setPendingFile(path);
-    form.FileOpen1Execute();
-    StationLink &link = form.link();
+    MainFormFixture fx(BenchSupport::fixture());
+    fx.openTournament(path);
+    StationLink &link = fx.session->link();
     link.stopDiscovery();
     link.setPorts(station.udp.localPort(), station.server.serverPort());
     // Connected, and the transfer of the archers over, before the burst.
@@ -145,7 +140,7 @@ void BM_GroupRecordBurst(benchmark::State &state)
         return;
     }
     QList<ArcherId> ids;
-    for (const Archer &a : form.tournament()->archers(ArcherOrder::ByID))
+    for (const Archer &a : fx.session->tournament()->archers(ArcherOrder::ByID))
         ids << a.id;
 
     double longestMs = 0;
@@ -171,7 +166,7 @@ void BM_GroupRecordBurst(benchmark::State &state)
         heartbeat.start();
         station.peer->write(burst);
         // Stored when the last archer has his new group.
-        while (form.tournament()->archer(ids.last())->gruppe != lastGroup &&
+        while (fx.session->tournament()->archer(ids.last())->gruppe != lastGroup &&
                clock.elapsed() < 60000)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
         heartbeat.stop();

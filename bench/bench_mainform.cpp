@@ -1,7 +1,7 @@
 // Opening a tournament of 2,000 archers up to the enabled main window, and the start of the
 // manager up to the shown main window.
 #include "bench/BenchSupport.h"
-#include "manager/main/TMainForm.h"
+#include "tests/support/MainFormFixture.h"
 
 #include <QApplication>
 #include <QDir>
@@ -14,16 +14,13 @@ void BM_OpenTournament(benchmark::State &state)
 {
     const QString path = BenchSupport::tournamentWith(QStringLiteral("open%1").arg(state.range(0)),
                                                       int(state.range(0)));
-    TMainForm form(BenchSupport::folders());
-    form.openConfig(nullptr);
-    form.show();
+    MainFormFixture fx(BenchSupport::fixture());
     for (auto _ : state) {
-        form.setPendingFile(path);
-        form.FileOpen1Execute();
-        if (!form.tournament())
+        fx.openTournament(path);
+        if (!fx.session->tournament())
             state.SkipWithError("not opened");
         state.PauseTiming();
-        form.SchliessenBTNClick();
+        fx.form->SchliessenBTNClick();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         state.ResumeTiming();
     }
@@ -32,14 +29,11 @@ BENCHMARK(BM_OpenTournament)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 void BM_StartManager(benchmark::State &state)
 {
+    MainFormFixture fx(BenchSupport::fixture());
     for (auto _ : state) {
-        TMainForm form(BenchSupport::folders());
-        form.openConfig(nullptr);
-        form.show();
+        // The first start copies the configuration database; every later one finds it.
+        fx.restart();
         QCoreApplication::processEvents();
-        state.PauseTiming();
-        form.close();
-        state.ResumeTiming();
     }
 }
 BENCHMARK(BM_StartManager)->Unit(benchmark::kMillisecond);

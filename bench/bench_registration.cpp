@@ -1,9 +1,8 @@
 // The registration desk with a full tournament: 2,000 archers registered, 5,000 names in the
 // pool. Measures one save (archer, pool update, list refresh) and opening the desk.
-#include "manager/main/Dialogs.h"
-#include "manager/main/TMainForm.h"
 #include "manager/registration/RegistrationStore.h"
 #include "manager/registration/TAnmeldungFRM.h"
+#include "tests/support/MainFormFixture.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -30,48 +29,35 @@ QString personName(int i)
 
 // One main window with a tournament of kArchers archers and a pool of kPoolNames names.
 struct Tournament {
-    QTemporaryDir tmp;
-    Dialogs::Script script;
-    std::unique_ptr<TMainForm> main;
+    MainFormFixture fx{QStringLiteral(KORVANE_BIN_DIR "/")};
+    Dialogs::Script &script = fx.script;
+    TMainForm *main = fx.form.get();
 
     // `walJournal`: both files switched to SQLite's write-ahead journal, to show what the
     // journal mode costs a save (the program itself keeps the store's setting).
     explicit Tournament(bool walJournal = false)
     {
-        Dialogs::install(&script);
-        Folders folders{QStringLiteral(KORVANE_BIN_DIR "/"), tmp.filePath("data/"),
-                        tmp.filePath("cfg/")};
-        folders.createMissing();
-        main = std::make_unique<TMainForm>(folders);
-        QString error;
-        if (!main->openConfig(&error))
-            qFatal("%s", qPrintable(error));
-        const QString path = tmp.filePath("data/gross.tm3");
-        QFile::copy(main->templatePath(), path);
-        QFile::setPermissions(path, QFile::permissions(path) | QFile::WriteOwner);
         {
-            auto file = TournamentFile::open(path);
             TournamentSettings s;
             s.name = QStringLiteral("Großturnier");
             s.dauer = 2;
             s.klassen = {"Damen", "Herren", "Jugend", "Schüler", "Senioren"};
             s.bogen = {"BB", "BOS", "CU", "LB", "TRB"};
             s.anzZiele = 40;
-            file->saveSettings(s);
-            file->db().transaction([&] {
-                for (int i = 0; i < kArchers; ++i) {
-                    Archer a;
-                    a.name = personName(i);
-                    a.verein = QStringLiteral("Verein %1").arg(i % 90);
-                    a.klasse = s.klassen.at(i % 5);
-                    a.bogen = s.bogen.at(i % 5);
-                    a.anwTage = 12;
-                    a.gruppe = 1 + i % 40;
-                    file->insertArcher(a);
-                }
-            });
+            QList<Archer> archers;
+            for (int i = 0; i < kArchers; ++i) {
+                Archer a;
+                a.name = personName(i);
+                a.verein = QStringLiteral("Verein %1").arg(i % 90);
+                a.klasse = s.klassen.at(i % 5);
+                a.bogen = s.bogen.at(i % 5);
+                a.anwTage = 12;
+                a.gruppe = 1 + i % 40;
+                archers << a;
+            }
+            path = fx.makeTournament(QStringLiteral("gross.tm3"), s, archers);
         }
-        Database &pool = main->config().db();
+        Database &pool = fx.session->config().db();
         pool.transaction([&] {
             for (int i = 0; i < kPoolNames; ++i)
                 pool.insert(QStringLiteral("Pool"),
@@ -80,20 +66,14 @@ struct Tournament {
                              {QStringLiteral("Klasse"), "Herren"},
                              {QStringLiteral("Bogen"), "LB"}});
         });
-        main->show();
-        main->setPendingFile(path);
-        main->FileOpen1Execute();
+        fx.openTournament(path);
         QCoreApplication::processEvents();
         if (walJournal) {
-            main->tournament()->db().exec(QStringLiteral("PRAGMA journal_mode = WAL"));
-            main->config().db().exec(QStringLiteral("PRAGMA journal_mode = WAL"));
+            fx.session->tournament()->db().exec(QStringLiteral("PRAGMA journal_mode = WAL"));
+            fx.session->config().db().exec(QStringLiteral("PRAGMA journal_mode = WAL"));
         }
     }
-    ~Tournament()
-    {
-        main.reset();
-        Dialogs::install(nullptr);
-    }
+    QString path;
     TAnmeldungFRM *openDesk()
     {
         main->ShowChildWindow(ChildKind::Anmeldung);
@@ -141,7 +121,7 @@ void BM_SaveStoreOnly(benchmark::State &state)
     Tournament t;
     int i = 0;
     for (auto _ : state) {
-        RegistrationStore::save(*t.main->tournament(), t.main->config(),
+        RegistrationStore::save(*t.fx.session->tournament(), t.fx.session->config(),
                                 {personName(i * 7), QStringLiteral("Verein 1"),
                                  QStringLiteral("Herren"), QStringLiteral("LB"), 12},
                                 std::nullopt);
@@ -163,6 +143,7 @@ BENCHMARK(BM_SaveStoreOnly)->Unit(benchmark::kMillisecond)->Iterations(100);
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("KORVANE_UPDATE_URL", ""); // no update check from a benchmark
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -2,9 +2,9 @@
 // stand-in's last byte until the station table and the board hold all of them, and the station's
 // resident memory with them. And a flood: 100,000 records as fast as loopback carries them, with
 // the station's longest event-loop pause and its resident memory meanwhile.
+#include "board/BoardList.h"
 #include "shared/StationRecord.h"
 #include "station/GroupBoard.h"
-#include "station/GroupList.h"
 #include "station/StationServer.h"
 #include "station/StationStore.h"
 #include "station/TForm1.h"
@@ -100,7 +100,7 @@ private:
 
 int namesOnBoard(TForm1 &form)
 {
-    int names = form.findChild<GroupList *>(QStringLiteral("G"))->count();
+    int names = form.findChild<BoardList *>(QStringLiteral("G"))->count();
     for (int g = 1; form.board().list(g); ++g)
         names += form.board().list(g)->count();
     return names;

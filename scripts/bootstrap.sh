@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ pkg-config clang-format ccache
+  cmake ninja-build g++ pkg-config clang-format ccache dpkg-dev
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-translations-l10n qt6-qpa-plugins
   libgl-dev libzint-dev libsodium-dev libbenchmark-dev
   fonts-liberation2 xvfb xauth poppler-utils zbar-tools iproute2 sqlite3

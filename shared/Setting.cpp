@@ -13,4 +13,14 @@ QString value(const QString &key, const char *environmentVariable, const QString
     return settings.value(key, fallback).toString().trimmed();
 }
 
+QString updateUrl()
+{
+    return value(QStringLiteral("UpdateUrl"), "KORVANE_UPDATE_URL", QString());
+}
+
+QString updatePublicKey()
+{
+    return value(QStringLiteral("UpdatePublicKey"), "KORVANE_UPDATE_KEY", QString());
+}
+
 } // namespace Setting

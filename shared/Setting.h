@@ -7,4 +7,11 @@
 // trial runs.
 namespace Setting {
 QString value(const QString &key, const char *environmentVariable, const QString &fallback);
+
+// The update server's base URL, scheme and host (`UpdateUrl`, KORVANE_UPDATE_URL); "" when none
+// is set, and then no update check sends anything.
+QString updateUrl();
+// The publisher's public key, base64 (`UpdatePublicKey`, KORVANE_UPDATE_KEY); a downloaded
+// update runs only with a signature by it.
+QString updatePublicKey();
 } // namespace Setting

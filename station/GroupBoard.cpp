@@ -1,8 +1,7 @@
 #include "station/GroupBoard.h"
 
-#include "manager/store/StoreError.h"
 #include "shared/GroupBoardRules.h"
-#include "station/GroupList.h"
+#include "shared/sql/StoreError.h"
 #include "station/StationStore.h"
 
 #include <QApplication>
@@ -51,44 +50,26 @@ GroupBoard::~GroupBoard()
 void GroupBoard::setControls(const Controls &controls)
 {
     m_c = controls;
+    m_boxes = std::make_unique<BoardBoxes>(*this, m_c.content, BoardBoxes::Look{});
     watchWheel(m_c.scrollBox->viewport());
     m_c.scrollBox->installEventFilter(this);
 }
 
-GroupList *GroupBoard::list(int group) const
+BoardList *GroupBoard::list(int group) const
 {
-    return group >= 1 && group <= StationRules::Slots ? m_lists[group - 1] : nullptr;
+    return m_boxes ? m_boxes->list(group) : nullptr;
 }
 
 QLabel *GroupBoard::strip(int group) const
 {
-    return group >= 1 && group <= StationRules::Slots ? m_strips[group - 1] : nullptr;
+    return m_boxes ? m_boxes->strip(group) : nullptr;
 }
 
 void GroupBoard::GruppenCreate()
 {
-    freeSlots();
-    const int shown = StationRules::shownGroups(m_groupCount);
-    for (int g = 1; g <= shown; ++g) {
-        auto *strip = new QLabel(QStringLiteral("Gruppe %1").arg(g), m_c.content);
-        strip->setObjectName(QStringLiteral("Strip%1").arg(g));
-        strip->setFixedSize(GroupBoardRules::StripWidth, GroupBoardRules::StripHeight);
-        strip->setAlignment(Qt::AlignCenter);
-        strip->setFont(boxFont(m_c.content, true));
-        strip->setAutoFillBackground(true);
-        strip->setFrameShape(QFrame::Box);
-        watchWheel(strip);
-
-        auto *list = new GroupList(this, QStringLiteral("G%1").arg(g), m_c.content);
-        list->setFixedSize(GroupBoardRules::ListWidth, GroupBoardRules::ListHeight);
-        list->setFont(boxFont(m_c.content, false));
-        watchWheel(list->viewport());
-
-        m_strips[g - 1] = strip;
-        m_lists[g - 1] = list;
-        strip->show();
-        list->show();
-    }
+    // The window's face as it is now, at the boxes' size.
+    m_boxes->setLook({boxFont(m_c.content, false), boxFont(m_c.content, true), true});
+    m_boxes->create(StationRules::shownGroups(m_groupCount), this);
     if (m_c.note) {
         const QString note = StationRules::slotNote(m_groupCount);
         m_c.note->setText(note);
@@ -104,18 +85,14 @@ void GroupBoard::UpdateGruppen()
     const int shown = StationRules::shownGroups(m_groupCount);
     // Boxes removed while a group count is set: nothing of the board changes until the next
     // header record builds them again.
-    for (int g = 1; g <= shown; ++g) {
-        if (!m_lists[g - 1])
-            return;
-    }
+    if (m_boxes->count() < shown)
+        return;
 
     m_c.progress->setRange(0, std::max<int>(1, int(rows.size())));
     m_c.progress->setValue(0);
     int step = 0;
-    auto addEntry = [&](GroupList *list, const StationStore::Row &row) {
-        auto *item = new QListWidgetItem(row.name);
-        item->setData(Qt::UserRole, row.id);
-        list->addItem(item);
+    auto addEntry = [&](BoardList *list, const StationStore::Row &row) {
+        list->addItem(BoardList::makeItem(row.name, row.id));
         m_c.progress->setValue(++step);
     };
 
@@ -130,13 +107,11 @@ void GroupBoard::UpdateGruppen()
 
     m_c.content->setUpdatesEnabled(false);
     for (int g = 1; g <= shown; ++g) {
-        GroupList *list = m_lists[g - 1];
+        BoardList *list = m_boxes->list(g);
         list->clear();
         for (const StationStore::Row *row : members[size_t(g)])
             addEntry(list, *row);
-        const GroupBoardRules::StripLook look = GroupBoardRules::fillColour(g, list->count());
-        m_strips[g - 1]->setText(look.text);
-        colourStrip(m_strips[g - 1], look.colour);
+        m_boxes->showCount(g);
     }
     m_c.content->setUpdatesEnabled(true);
 
@@ -150,7 +125,8 @@ void GroupBoard::UpdateGruppen()
 
 void GroupBoard::Clear()
 {
-    freeSlots();
+    if (m_boxes)
+        m_boxes->clear();
     m_c.noGroup->clear();
     m_c.heading->clear();
     if (m_c.note)
@@ -162,14 +138,7 @@ void GroupBoard::layoutBoxes()
 {
     if (!m_c.scrollBox)
         return;
-    const int columns = GroupBoardRules::columnCount(m_c.scrollBox->width());
-    QRect used;
-    for (int i = 0; i < StationRules::Slots && m_lists[i]; ++i) {
-        const GroupBoardRules::BoxGeometry box = GroupBoardRules::boxGeometry(i, columns);
-        m_lists[i]->move(box.list.topLeft());
-        m_strips[i]->move(box.strip.topLeft());
-        used |= box.list;
-    }
+    const QRect used = m_boxes->place(m_c.scrollBox->width());
     // The scrolled content reaches to the last row of boxes and fills the visible area.
     const QSize visible = m_c.scrollBox->viewport()->size();
     const int width = std::max(visible.width(), used.isNull() ? 0 : used.right() + 5);
@@ -177,20 +146,20 @@ void GroupBoard::layoutBoxes()
     m_c.content->resize(width, height);
 }
 
-bool GroupBoard::DrgOver(GroupList *target, QObject *source) const
+bool GroupBoard::DrgOver(const BoardList *target, const QObject *source) const
 {
-    return source != target && qobject_cast<GroupList *>(source) != nullptr;
+    return source != target && qobject_cast<const BoardList *>(source) != nullptr;
 }
 
-void GroupBoard::DrgDrop(GroupList *target, QObject *source)
+void GroupBoard::DrgDrop(BoardList *target, QObject *source)
 {
-    auto *from = qobject_cast<GroupList *>(source);
+    auto *from = qobject_cast<BoardList *>(source);
     const QListWidgetItem *entry = from && from != target ? from->selectedEntry() : nullptr;
     if (!entry)
         return;
     try {
         // The entry's ID, not its text: two archers may have one name.
-        const std::optional<StationStore::Row> row = m_store.row(GroupList::archerId(entry));
+        const std::optional<StationStore::Row> row = m_store.row(int(BoardList::archerId(entry)));
         if (row) {
             const std::optional<int> gruppe = StationRules::groupOfListName(target->objectName());
             const StationRecord record = StationRecord::group(row->id, row->name, gruppe);
@@ -204,7 +173,7 @@ void GroupBoard::DrgDrop(GroupList *target, QObject *source)
     }
 }
 
-void GroupBoard::showGruppeMenu(GroupList *list, const QPoint &globalPos)
+void GroupBoard::showGruppeMenu(BoardList *list, const QPoint &globalPos)
 {
     m_popup = list;
     // Not exec(): a header record may rebuild the boxes while the menu is open.
@@ -215,26 +184,24 @@ void GroupBoard::Gruppesperren1Click()
 {
     const std::optional<int> g =
         m_popup ? StationRules::groupOfListName(m_popup->objectName()) : std::nullopt;
-    GroupList *target = g ? list(*g) : nullptr;
+    BoardList *target = g ? list(*g) : nullptr;
     if (!target)
         return;
-    target->setDragOverHandler(false);
-    target->setDragEnabled(false);
+    target->setLocked(true);
     colourList(target, Silver);
-    colourStrip(strip(*g), Silver);
+    BoardBoxes::colourStrip(strip(*g), Silver);
 }
 
 void GroupBoard::Gruppefreigeben1Click()
 {
     const std::optional<int> g =
         m_popup ? StationRules::groupOfListName(m_popup->objectName()) : std::nullopt;
-    GroupList *target = g ? list(*g) : nullptr;
+    BoardList *target = g ? list(*g) : nullptr;
     if (!target)
         return;
-    target->setDragEnabled(true);
-    target->setDragOverHandler(true);
+    target->setLocked(false);
     colourList(target, QApplication::palette().color(QPalette::Base));
-    colourStrip(strip(*g), GroupBoardRules::fillColour(*g, target->count()).colour);
+    BoardBoxes::colourStrip(strip(*g), GroupBoardRules::fillColour(*g, target->count()).colour);
 }
 
 void GroupBoard::MouseEnter()
@@ -259,20 +226,40 @@ void GroupBoard::ScrollBox1MouseWheelUp()
     bar->setValue(bar->value() - GroupBoardRules::WheelStep);
 }
 
+bool GroupBoard::acceptsDrop(const BoardList *target, const QObject *source) const
+{
+    return DrgOver(target, source);
+}
+
+void GroupBoard::dropped(BoardList *target, QObject *source)
+{
+    DrgDrop(target, source);
+}
+
 void GroupBoard::dragStarted()
 {
-    ++m_dragging;
+    if (m_boxes)
+        m_boxes->dragStarted();
 }
 
 void GroupBoard::dragFinished()
 {
-    if (--m_dragging > 0)
-        return;
-    for (const QPointer<QWidget> &widget : std::as_const(m_kept)) {
-        if (widget)
-            widget->deleteLater();
-    }
-    m_kept.clear();
+    if (m_boxes)
+        m_boxes->dragFinished();
+}
+
+void GroupBoard::entered(BoardList *list)
+{
+    if (list->objectName() == NoGroupName)
+        GMouseEnter();
+    else
+        MouseEnter();
+}
+
+void GroupBoard::contextMenuRequested(BoardList *list, const QPoint &globalPos)
+{
+    if (list->objectName() != NoGroupName)
+        showGruppeMenu(list, globalPos);
 }
 
 bool GroupBoard::eventFilter(QObject *watched, QEvent *event)
@@ -294,41 +281,11 @@ bool GroupBoard::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
-void GroupBoard::freeSlots()
-{
-    for (int i = 0; i < StationRules::Slots; ++i) {
-        dispose(m_lists[i]);
-        dispose(m_strips[i]);
-        m_lists[i] = nullptr;
-        m_strips[i] = nullptr;
-    }
-}
-
-void GroupBoard::dispose(QWidget *widget)
-{
-    if (!widget)
-        return;
-    if (m_dragging > 0) {
-        widget->hide();
-        m_kept.append(widget);
-    } else {
-        delete widget;
-    }
-}
-
-void GroupBoard::colourList(GroupList *list, const QColor &colour)
+void GroupBoard::colourList(BoardList *list, const QColor &colour)
 {
     QPalette palette = list->palette();
     palette.setColor(QPalette::Base, colour);
     list->setPalette(palette);
-}
-
-void GroupBoard::colourStrip(QLabel *strip, const QColor &colour)
-{
-    QPalette palette = strip->palette();
-    palette.setColor(QPalette::Window, colour);
-    palette.setColor(QPalette::WindowText, Qt::black);
-    strip->setPalette(palette);
 }
 
 void GroupBoard::watchWheel(QWidget *widget)

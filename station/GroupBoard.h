@@ -1,14 +1,15 @@
 #pragma once
 
+#include "board/BoardBoxes.h"
+#include "board/BoardList.h"
 #include "shared/StationRecord.h"
 #include "station/StationRules.h"
 
 #include <QObject>
 #include <QPointer>
-#include <array>
 #include <functional>
+#include <memory>
 
-class GroupList;
 class QLabel;
 class QMenu;
 class QProgressBar;
@@ -19,8 +20,9 @@ class StationStore;
 // The station's group board: one box (caption strip above a list) per group inside ScrollBox1,
 // and the no-group list G with its heading Panel2. It never edits a list by hand: after every
 // change it fills all lists and strips from the station table. Store failures leave
-// UpdateGruppen and GruppenCreate as StoreError; the handlers here report them.
-class GroupBoard : public QObject {
+// UpdateGruppen and GruppenCreate as StoreError; the handlers here report them. The lists and
+// boxes are the ones the manager's board has too; this board brings the station's store and send.
+class GroupBoard : public QObject, public BoardList::Handler {
     Q_OBJECT
 public:
     static inline const QString NoGroupName = QStringLiteral("G");
@@ -28,7 +30,7 @@ public:
     struct Controls {
         QScrollArea *scrollBox = nullptr; // ScrollBox1
         QWidget *content = nullptr;       // the scrolled content of ScrollBox1
-        GroupList *noGroup = nullptr;     // G
+        BoardList *noGroup = nullptr;     // G
         QLabel *heading = nullptr;        // Panel2
         QProgressBar *progress = nullptr; // Fortschritt
         QLabel *note = nullptr;           // shows when groups are cut off
@@ -49,7 +51,7 @@ public:
     void setGroupCount(quint16 count) { m_groupCount = count; }
 
     // The list and caption strip of group `group` (null when it has none).
-    GroupList *list(int group) const;
+    BoardList *list(int group) const;
     QLabel *strip(int group) const;
 
     void GruppenCreate();
@@ -58,13 +60,13 @@ public:
     // Places the boxes by the width of ScrollBox1 and sizes the scrolled content.
     void layoutBoxes();
 
-    bool DrgOver(GroupList *target, QObject *source) const;
-    void DrgDrop(GroupList *target, QObject *source);
+    bool DrgOver(const BoardList *target, const QObject *source) const;
+    void DrgDrop(BoardList *target, QObject *source);
 
     // The pop-up menu of a group list and its two items.
-    void showGruppeMenu(GroupList *list, const QPoint &globalPos);
+    void showGruppeMenu(BoardList *list, const QPoint &globalPos);
     QMenu *gruppeMenu() const { return m_menu; }
-    void setPopupComponent(GroupList *list) { m_popup = list; }
+    void setPopupComponent(BoardList *list) { m_popup = list; }
     void Gruppesperren1Click();
     void Gruppefreigeben1Click();
 
@@ -73,18 +75,19 @@ public:
     void ScrollBox1MouseWheelDown();
     void ScrollBox1MouseWheelUp();
 
-    // A drag runs its own event loop; lists removed meanwhile are kept until it ends.
-    void dragStarted();
-    void dragFinished();
+    // BoardList::Handler
+    bool acceptsDrop(const BoardList *target, const QObject *source) const override;
+    void dropped(BoardList *target, QObject *source) override;
+    void dragStarted() override;
+    void dragFinished() override;
+    void entered(BoardList *list) override;
+    void contextMenuRequested(BoardList *list, const QPoint &globalPos) override;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void freeSlots();
-    void dispose(QWidget *widget);
-    void colourList(GroupList *list, const QColor &colour);
-    void colourStrip(QLabel *strip, const QColor &colour);
+    void colourList(BoardList *list, const QColor &colour);
     void watchWheel(QWidget *widget);
     void report(const QString &message);
 
@@ -93,11 +96,8 @@ private:
     Sender m_send;
     ErrorReporter m_error;
     int m_groupCount = 0;
-    std::array<GroupList *, StationRules::Slots> m_lists{};
-    std::array<QLabel *, StationRules::Slots> m_strips{};
+    std::unique_ptr<BoardBoxes> m_boxes;
     QMenu *m_menu = nullptr;
-    QPointer<GroupList> m_popup;
+    QPointer<BoardList> m_popup;
     StationRules::WheelSteps m_wheel;
-    int m_dragging = 0;
-    QList<QPointer<QWidget>> m_kept;
 };

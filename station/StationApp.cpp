@@ -1,5 +1,6 @@
 #include "station/StationApp.h"
 
+#include "shared/ProgramVersion.h"
 #include "shared/SingleInstance.h"
 #include "shared/StopSignals.h"
 #include "station/StationStyle.h"
@@ -8,8 +9,19 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QScreen>
+#include <cstdio>
 
 namespace StationApp {
+
+std::optional<int> beforeApplication(const QStringList &arguments)
+{
+    if (arguments.contains(QStringLiteral("--version")) ||
+        arguments.contains(QStringLiteral("-v"))) {
+        std::puts(qPrintable(ProgramVersion::line(QStringLiteral("Gruppeneinteilung"))));
+        return 0;
+    }
+    return std::nullopt;
+}
 
 int runGruppeneinteilung(QApplication &app)
 {

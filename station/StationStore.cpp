@@ -1,7 +1,7 @@
 #include "station/StationStore.h"
 
-#include "manager/store/StoreError.h"
-#include "shared/EngineText.h"
+#include "shared/sql/EngineText.h"
+#include "shared/sql/StoreError.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "manager/store/Transactional.h"
+#include "shared/sql/Transactional.h"
 #include <QList>
 #include <QLockFile>
 #include <QSqlDatabase>

@@ -1,9 +1,9 @@
 #include "station/TForm1.h"
 
-#include "manager/store/StoreError.h"
+#include "board/BoardList.h"
 #include "shared/ReceivingRules.h"
+#include "shared/sql/StoreError.h"
 #include "station/GroupBoard.h"
-#include "station/GroupList.h"
 #include "station/Shape.h"
 #include "station/StationServer.h"
 #include "station/StationStore.h"
@@ -129,7 +129,7 @@ void TForm1::buildControls()
     m_panel2->setAlignment(Qt::AlignCenter);
     m_panel2->setFont(tahoma(15));
     m_panel2->setFrameShape(QFrame::StyledPanel);
-    m_g = new GroupList(m_board, GroupBoard::NoGroupName, m_panel1);
+    m_g = new BoardList(*m_board, GroupBoard::NoGroupName, m_panel1);
     m_g->setItemDelegate(new FixedHeightDelegate(m_g));
     m_g->setUniformItemSizes(true);
     // The waiting frame is placed by the width of G, known once the panel is laid out.

@@ -9,7 +9,7 @@
 #include <memory>
 
 class GroupBoard;
-class GroupList;
+class BoardList;
 class QLabel;
 class QProgressBar;
 class QScrollArea;
@@ -81,7 +81,7 @@ private:
 
     QWidget *m_panel1 = nullptr;
     QLabel *m_panel2 = nullptr;
-    GroupList *m_g = nullptr;
+    BoardList *m_g = nullptr;
     QScrollArea *m_scrollBox = nullptr;
     QWidget *m_content = nullptr;
     Shape *m_shape2 = nullptr;

@@ -1,22 +1,19 @@
 #include "manager/groups/TGruppenFRM.h"
 
+#include "board/BoardBoxes.h"
 #include "manager/groups/GroupPlacement.h"
 #include "manager/link/StationLink.h"
 #include "manager/main/Look.h"
-#include "manager/main/TMainForm.h"
+#include "manager/session/Session.h"
 #include "manager/store/ArcherOrder.h"
 #include "manager/store/StoreError.h"
 #include "manager/store/TournamentFile.h"
 #include "shared/GroupBoardRules.h"
 
-#include <QDrag>
-#include <QDragMoveEvent>
-#include <QDropEvent>
 #include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
-#include <QMimeData>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
@@ -27,8 +24,6 @@
 using namespace GroupBoardRules;
 
 namespace {
-
-const QString kArcherMime = QStringLiteral("application/x-korvane-archer");
 
 QFont arialPoints(int points, bool bold = false)
 {
@@ -45,61 +40,6 @@ void setColours(QWidget *w, const QColor &background, const QColor &text)
     pal.setColor(QPalette::WindowText, text);
     w->setPalette(pal);
 }
-
-// A list of the board: one name per archer; a name dragged out of it goes to whichever list of
-// the board accepts the drop. The board decides acceptance and does the move.
-class BoardList : public QListWidget {
-public:
-    BoardList(TGruppenFRM *board, QWidget *parent) : QListWidget(parent), m_board(board)
-    {
-        setSelectionMode(QAbstractItemView::SingleSelection);
-        setDragEnabled(true);
-        setDragDropMode(QAbstractItemView::DragDrop);
-        setDefaultDropAction(Qt::MoveAction);
-        setUniformItemSizes(true);
-    }
-
-protected:
-    // Our own drag, so that the view does not remove anything itself after the drop: the board
-    // moves the item once the archer's group is saved.
-    void startDrag(Qt::DropActions) override
-    {
-        QListWidgetItem *item = currentItem();
-        if (!item || !item->isSelected())
-            return;
-        auto *mime = new QMimeData;
-        mime->setData(kArcherMime,
-                      QByteArray::number(item->data(TGruppenFRM::IdRole).toLongLong()));
-        auto *drag = new QDrag(this);
-        drag->setMimeData(mime);
-        drag->exec(Qt::MoveAction);
-    }
-    void dragEnterEvent(QDragEnterEvent *event) override { answer(event); }
-    void dragMoveEvent(QDragMoveEvent *event) override { answer(event); }
-    void dropEvent(QDropEvent *event) override
-    {
-        if (!m_board->GDragOver(event->source(), this)) {
-            event->ignore();
-            return;
-        }
-        event->setDropAction(Qt::MoveAction);
-        event->accept();
-        m_board->GDragDrop(event->source(), this);
-    }
-
-private:
-    void answer(QDragMoveEvent *event)
-    {
-        if (m_board->GDragOver(event->source(), this)) {
-            event->setDropAction(Qt::MoveAction);
-            event->accept();
-        } else {
-            event->ignore();
-        }
-    }
-
-    TGruppenFRM *m_board;
-};
 
 // Rows of a fixed height, whatever the font.
 class RowHeightDelegate : public QStyledItemDelegate {
@@ -118,28 +58,26 @@ private:
     int m_height;
 };
 
-QListWidgetItem *makeItem(const QString &name, ArcherId id)
-{
-    auto *item = new QListWidgetItem(name);
-    item->setData(TGruppenFRM::IdRole, id);
-    return item;
-}
-
 } // namespace
 
-TGruppenFRM::TGruppenFRM(TMainForm *mainForm) : ChildWindow(mainForm, ChildKind::Gruppen)
+TGruppenFRM::TGruppenFRM(Session &session, MainServices &services, QWidget *parent)
+    : ChildWindow(session, ChildKind::Gruppen, services, parent)
 {
     setFont(Look::arial(13));
     buildControls();
     createBoxes();
-    connect(&mainForm->link(), &StationLink::groupsChanged, this, [this] {
+    connect(&session.link(), &StationLink::groupsChanged, this, [this] {
         if (isVisible())
             UpdateGruppen();
     });
     UpdateGruppen();
 }
 
-TGruppenFRM::~TGruppenFRM() = default;
+TGruppenFRM::~TGruppenFRM()
+{
+    // The boxes go with their content widget; nothing may be kept for a drag any more.
+    m_boxes.reset();
+}
 
 // ---- controls ---------------------------------------------------------------------------------
 
@@ -172,8 +110,7 @@ void TGruppenFRM::buildControls()
     setColours(Label43, QColor(0xA6, 0xCA, 0xF0), Qt::black);
     left->addWidget(Label43);
 
-    G = new BoardList(this, Panel2);
-    G->setObjectName(GroupPlacement::listName(std::nullopt));
+    G = new BoardList(*this, GroupPlacement::listName(std::nullopt), Panel2);
     G->setFont(Look::arial(16));
     G->setItemDelegate(new RowHeightDelegate(18, G));
     QPalette pal = G->palette();
@@ -202,32 +139,17 @@ void TGruppenFRM::createBoxes()
     // The number of groups is read once; the settings that change it live in another window,
     // and opening that one closes this board.
     int groups = 0;
-    if (TournamentFile *file = mainForm()->tournament()) {
+    if (TournamentFile *file = session().tournament()) {
         try {
             groups = file->settings().anzZiele;
         } catch (const StoreError &e) {
-            mainForm()->showError(e.message());
+            showError(e.message());
         }
     }
     m_groups = std::clamp(groups, 0, MaxGroups);
-    for (int g = 1; g <= m_groups; ++g) {
-        auto *list = new BoardList(this, m_content);
-        list->setObjectName(GroupPlacement::listName(g));
-        list->setFont(arialPoints(12));
-        list->setFixedSize(ListWidth, ListHeight);
-        list->installEventFilter(this);
-        list->viewport()->installEventFilter(this);
-        m_lists[size_t(g - 1)] = list;
-
-        auto *strip = new QLabel(m_content);
-        strip->setObjectName(QStringLiteral("Strip%1").arg(g));
-        strip->setFixedSize(StripWidth, StripHeight);
-        strip->setAlignment(Qt::AlignCenter);
-        strip->setAutoFillBackground(true);
-        strip->setFont(arialPoints(12, true));
-        strip->installEventFilter(this);
-        m_strips[size_t(g - 1)] = strip;
-    }
+    m_boxes = std::make_unique<BoardBoxes>(
+        *this, m_content, BoardBoxes::Look{arialPoints(12), arialPoints(12, true), false});
+    m_boxes->create(m_groups, this);
     FormResize();
     ScrollBox1->verticalScrollBar()->setValue(0);
     ScrollBox1->horizontalScrollBar()->setValue(0);
@@ -235,8 +157,12 @@ void TGruppenFRM::createBoxes()
 
 bool TGruppenFRM::isGroupList(const QObject *object) const
 {
-    const auto end = m_lists.begin() + m_groups;
-    return object && std::find(m_lists.begin(), end, object) != end;
+    return m_boxes && m_boxes->isGroupList(object);
+}
+
+QListWidget *TGruppenFRM::groupList(int group) const
+{
+    return m_boxes->list(group);
 }
 
 bool TGruppenFRM::isBoardList(const QObject *object) const
@@ -262,23 +188,23 @@ void TGruppenFRM::FormActivate()
 void TGruppenFRM::UpdateGruppen()
 {
     QList<GroupPlacement::BoardArcher> archers;
-    if (TournamentFile *file = mainForm()->tournament()) {
+    if (TournamentFile *file = session().tournament()) {
         try {
             archers = GroupPlacement::boardArchers(*file);
         } catch (const StoreError &e) {
-            mainForm()->showError(e.message());
+            showError(e.message());
             return;
         }
     }
 
     G->clear();
     for (int i = 0; i < m_groups; ++i)
-        m_lists[size_t(i)]->clear();
+        groupList(i + 1)->clear();
 
     QList<const GroupPlacement::BoardArcher *> withoutGroup;
     for (const GroupPlacement::BoardArcher &a : archers) {
         if (const std::optional<int> g = GroupPlacement::placedGroup(a.gruppe, m_groups))
-            m_lists[size_t(*g - 1)]->addItem(makeItem(a.name, a.id));
+            groupList(*g)->addItem(BoardList::makeItem(a.name, a.id));
         else
             withoutGroup << &a;
     }
@@ -287,7 +213,7 @@ void TGruppenFRM::UpdateGruppen()
         return ArcherOrders::compareNames(a->name, b->name) < 0;
     });
     for (const GroupPlacement::BoardArcher *a : withoutGroup)
-        G->addItem(makeItem(a->name, a->id));
+        G->addItem(BoardList::makeItem(a->name, a->id));
 
     updateCounts();
 }
@@ -314,18 +240,34 @@ void TGruppenFRM::addName(QListWidget *list, QListWidgetItem *item)
 void TGruppenFRM::updateCounts()
 {
     int total = G->count();
-    for (int i = 0; i < m_groups; ++i) {
-        const int count = m_lists[size_t(i)]->count();
-        total += count;
-        const StripLook look = fillColour(i + 1, count);
-        QLabel *strip = m_strips[size_t(i)];
-        strip->setText(look.text);
-        setColours(strip, look.colour, Qt::black);
+    for (int g = 1; g <= m_groups; ++g) {
+        total += groupList(g)->count();
+        m_boxes->showCount(g);
     }
     Label43->setText(GroupPlacement::noGroupCaption(G->count(), total));
 }
 
 // ---- drag and drop ----------------------------------------------------------------------------
+
+bool TGruppenFRM::acceptsDrop(const BoardList *target, const QObject *source) const
+{
+    return GDragOver(source, target);
+}
+
+void TGruppenFRM::dropped(BoardList *target, QObject *source)
+{
+    GDragDrop(source, target);
+}
+
+void TGruppenFRM::dragStarted()
+{
+    m_boxes->dragStarted();
+}
+
+void TGruppenFRM::dragFinished()
+{
+    m_boxes->dragFinished();
+}
 
 bool TGruppenFRM::GDragOver(const QObject *source, const QObject *target) const
 {
@@ -348,20 +290,20 @@ bool TGruppenFRM::moveArcher(QListWidget *source, int row, QListWidget *target)
     if (!GDragOver(source, target) || row < 0 || row >= source->count())
         return false;
     // The ID, not the name, tells which archer was dragged: two archers may share a name.
-    const ArcherId id = source->item(row)->data(IdRole).toLongLong();
+    const ArcherId id = BoardList::archerId(source->item(row));
     const std::optional<int> group = GroupPlacement::listGroup(target->objectName());
     try {
-        TournamentFile *file = mainForm()->tournament();
+        TournamentFile *file = session().tournament();
         // An archer deleted meanwhile only moves in the lists; the next rebuild drops him.
         if (const std::optional<Archer> archer = file ? file->archer(id) : std::nullopt) {
             file->setGruppe(id, group);
-            StationLink &link = mainForm()->link();
+            StationLink &link = session().link();
             if (link.isConnected())
                 link.sendArcher(id, archer->name, group.value_or(0));
         }
     } catch (const StoreError &e) {
         // Nothing was saved: the name stays where the table has it.
-        mainForm()->showError(e.message());
+        showError(e.message());
         return false;
     }
     addName(target, source->takeItem(row));
@@ -408,14 +350,9 @@ void TGruppenFRM::GruppeExit(QListWidget *list)
 
 void TGruppenFRM::FormResize()
 {
-    const int columns = columnCount(ScrollBox1->width());
-    QRect extent;
-    for (int i = 0; i < m_groups; ++i) {
-        const BoxGeometry box = boxGeometry(i, columns);
-        m_lists[size_t(i)]->move(box.list.topLeft());
-        m_strips[size_t(i)]->move(box.strip.topLeft());
-        extent |= box.list | box.strip;
-    }
+    if (!m_boxes)
+        return;
+    const QRect extent = m_boxes->place(ScrollBox1->width());
     // The same margin right and below as the first box has left and above.
     const int margin = extent.isEmpty() ? 0 : extent.left();
     m_content->resize(extent.right() + 1 + margin, extent.bottom() + 1 + margin);

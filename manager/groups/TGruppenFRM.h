@@ -1,9 +1,11 @@
 #pragma once
 
+#include "board/BoardList.h"
 #include "manager/main/ChildWindow.h"
 
-#include <array>
+#include <memory>
 
+class BoardBoxes;
 class QLabel;
 class QListWidget;
 class QListWidgetItem;
@@ -11,15 +13,16 @@ class QScrollArea;
 
 // The group board: one box per target (a caption strip over a list of names) and the list
 // "Ohne Gruppe" on the left. Dragging a name from one list to another saves the archer's group
-// and sends it to a connected group station.
-class TGruppenFRM : public ChildWindow {
+// and sends it to a connected group station. The lists and boxes are the ones the station's
+// board has too; this board brings the tournament file and the station link.
+class TGruppenFRM : public ChildWindow, public BoardList::Handler {
     Q_OBJECT
 public:
     static constexpr int MaxGroups = 56;
     // The archer's ID travels with every name in the lists.
-    static constexpr int IdRole = Qt::UserRole;
+    static constexpr int IdRole = BoardList::IdRole;
 
-    explicit TGruppenFRM(TMainForm *mainForm);
+    TGruppenFRM(Session &session, MainServices &services, QWidget *parent = nullptr);
     ~TGruppenFRM() override;
 
     // Number of group boxes (AnzZiele of the tournament when the window was made).
@@ -47,6 +50,12 @@ public:
     void FormShow() override;
     void FormActivate() override;
 
+    // BoardList::Handler
+    bool acceptsDrop(const BoardList *target, const QObject *source) const override;
+    void dropped(BoardList *target, QObject *source) override;
+    void dragStarted() override;
+    void dragFinished() override;
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -55,6 +64,7 @@ private:
     void createBoxes();
     bool isBoardList(const QObject *object) const;
     bool isGroupList(const QObject *object) const;
+    QListWidget *groupList(int group) const;
     void addName(QListWidget *list, QListWidgetItem *item);
     void updateCounts();
 
@@ -66,7 +76,6 @@ private:
     QWidget *m_content = nullptr; // the scrolled area that holds the boxes
 
     int m_groups = 0;
-    std::array<QListWidget *, MaxGroups> m_lists{};
-    std::array<QLabel *, MaxGroups> m_strips{};
+    std::unique_ptr<BoardBoxes> m_boxes;
     int m_wheelRest = 0;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMetaType>
 #include <QtGlobal>
 
 // The counting rules of the station search, one discovery tick at a time. No sockets: the link
@@ -27,3 +28,5 @@ public:
 private:
     quint16 m_attempts = 0;
 };
+
+Q_DECLARE_METATYPE(DiscoveryCounter::Light)

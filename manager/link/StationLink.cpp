@@ -1,17 +1,14 @@
 #include "manager/link/StationLink.h"
 
 #include "manager/link/ArcherTransfer.h"
-#include "manager/main/Led.h"
-#include "manager/main/TMainForm.h"
 #include "manager/store/StoreError.h"
+#include "manager/store/TournamentFile.h"
 #include "shared/Discovery.h"
 #include "shared/ReceivingRules.h"
 #include "shared/Setting.h"
 #include "shared/WireConstants.h"
 
 #include <QNetworkDatagram>
-#include <QProgressBar>
-#include <QPushButton>
 #include <QTcpSocket>
 #include <QTimer>
 #include <QUdpSocket>
@@ -20,21 +17,6 @@
 namespace {
 // A registration save tries its archer record this often before it gives up.
 constexpr int kArcherSendAttempts = 51;
-
-QColor lightColour(DiscoveryCounter::Light light)
-{
-    switch (light) {
-    case DiscoveryCounter::Light::Grey:
-        return Led::kGrey;
-    case DiscoveryCounter::Light::Yellow:
-        return Led::kYellow;
-    case DiscoveryCounter::Light::Red:
-        return Led::kRed;
-    case DiscoveryCounter::Light::Green:
-        return Led::kGreen;
-    }
-    return Led::kGrey;
-}
 
 // Where the discovery request goes: the limited broadcast, unless a setting names another
 // address (a test network, or loopback for a trial run on one computer).
@@ -53,10 +35,10 @@ bool isStorableGroup(qint32 value)
 }
 } // namespace
 
-StationLink::StationLink(TMainForm *mainForm)
-    : QObject(mainForm), m_main(mainForm), m_discoveryPort(Wire::DiscoveryPort),
-      m_stationPort(Wire::StationPort)
+StationLink::StationLink(QObject *parent)
+    : QObject(parent), m_discoveryPort(Wire::DiscoveryPort), m_stationPort(Wire::StationPort)
 {
+    qRegisterMetaType<StationLink::Light>();
     setObjectName(QStringLiteral("StationLink"));
     m_timer = new QTimer(this);
     m_timer->setObjectName(QStringLiteral("Timer1"));
@@ -81,19 +63,17 @@ StationLink::StationLink(TMainForm *mainForm)
 
     // An archer read anew during the transfer: his current row, or nothing when he is gone.
     auto reread = [this](ArcherId id) -> std::optional<Archer> {
-        TournamentFile *file = m_main->tournament();
-        if (!file)
+        if (!m_file)
             return std::nullopt;
         try {
-            return file->archer(id);
+            return m_file->archer(id);
         } catch (const StoreError &e) {
-            m_main->showError(e.message());
+            emit storeFailed(e.message());
             return std::nullopt;
         }
     };
     m_transfer = new ArcherTransfer(m_client, reread, this);
-    connect(m_transfer, &ArcherTransfer::progress, this,
-            [this](int position) { m_main->fortschritt()->setValue(position); });
+    connect(m_transfer, &ArcherTransfer::progress, this, &StationLink::setProgress);
     connect(m_transfer, &ArcherTransfer::finished, this, &StationLink::transferEnded);
 }
 
@@ -119,8 +99,26 @@ void StationLink::setReplyWait(int milliseconds)
 
 void StationLink::startDiscovery()
 {
-    if (m_main->tournament())
+    if (m_file)
         m_timer->start();
+}
+
+void StationLink::setLight(Light light)
+{
+    m_light = light;
+    emit lightChanged(light);
+}
+
+void StationLink::setNetworkMenuEnabled(bool enabled)
+{
+    m_menuEnabled = enabled;
+    emit networkMenuChanged(enabled);
+}
+
+void StationLink::setProgress(int value)
+{
+    m_progress = value;
+    emit progressChanged(m_progress, m_progressMaximum);
 }
 
 void StationLink::stopDiscovery()
@@ -168,12 +166,12 @@ void StationLink::finishAttempt(const QString &address)
     m_replyWait->stop();
     m_attemptRunning = false;
     const DiscoveryCounter::Tick tick = m_counter.tick(isConnected());
-    m_main->led()->setColor(lightColour(tick.light));
+    setLight(tick.light);
     if (tick.connect && !address.isEmpty())
         connectTo(address);
     if (tick.giveUp) {
         m_timer->stop();
-        m_main->setNetworkMenuEnabled(true);
+        setNetworkMenuEnabled(true);
     }
     emit attemptDone();
 }
@@ -194,7 +192,7 @@ void StationLink::connectTo(const QString &address)
 
 void StationLink::NeuStarten1Click()
 {
-    m_main->led()->setColor(Led::kGrey);
+    setLight(Light::Grey);
     cancelAttempt();
     m_udp->close();
     closeConnection();
@@ -207,8 +205,8 @@ void StationLink::tournamentClosed()
     cancelAttempt();
     closeConnection();
     m_timer->stop();
-    m_main->setNetworkMenuEnabled(false);
-    m_main->led()->setColor(Led::kGrey);
+    setNetworkMenuEnabled(false);
+    setLight(Light::Grey);
 }
 
 // ---- the connection ---------------------------------------------------------------------------
@@ -220,7 +218,7 @@ bool StationLink::isConnected() const
 
 bool StationLink::isTransferring() const
 {
-    return m_transfer->isRunning();
+    return m_transferRunning;
 }
 
 void StationLink::closeConnection()
@@ -237,45 +235,35 @@ void StationLink::closeConnection()
 
 void StationLink::ClientConnect()
 {
-    m_main->led()->setColor(Led::kGreen);
-    m_main->setNetworkMenuEnabled(true);
+    setLight(Light::Green);
+    setNetworkMenuEnabled(true);
     m_stream.clear();
-    TournamentFile *file = m_main->tournament();
-    if (!file) {
+    if (!m_file) {
         closeConnection();
         return;
     }
     TournamentSettings settings;
     QList<Archer> archers;
     try {
-        settings = file->settings();
-        archers = file->archers(ArcherOrder::ByGruppe);
+        settings = m_file->settings();
+        archers = m_file->archers(ArcherOrder::ByGruppe);
     } catch (const StoreError &e) {
-        m_main->showError(e.message());
+        emit storeFailed(e.message());
         return;
     }
-    QProgressBar *bar = m_main->fortschritt();
-    // A range of 0 to 0 would make the bar a busy indicator.
-    bar->setRange(0, qMax(1, int(archers.size())));
-    bar->setValue(0);
+    // A range of 0 to 0 would make a progress bar a busy indicator.
+    m_progressMaximum = qMax(1, int(archers.size()));
+    setProgress(0);
     // The group board cannot open and the tournament cannot be closed while the list goes out.
-    m_main->button("GruppenBTN")->setEnabled(false);
-    m_main->button("SchliessenBTN")->setEnabled(false);
+    m_transferRunning = true;
+    emit transferRunningChanged(true);
     m_transfer->start(StationRecord::header(settings.name, settings.anzZiele), std::move(archers));
 }
 
 void StationLink::transferEnded(bool complete)
 {
-    if (TournamentFile *file = m_main->tournament()) {
-        bool anyArcher = false;
-        try {
-            anyArcher = file->archerCount() > 0;
-        } catch (const StoreError &e) {
-            m_main->showError(e.message());
-        }
-        m_main->button("GruppenBTN")->setEnabled(anyArcher);
-        m_main->button("SchliessenBTN")->setEnabled(true);
-    }
+    m_transferRunning = false;
+    emit transferRunningChanged(false);
     emit transferDone(complete);
 }
 
@@ -283,7 +271,7 @@ void StationLink::ClientDisconnect()
 {
     m_transfer->cancel();
     m_stream.clear();
-    m_main->fortschritt()->setValue(0);
+    setProgress(0);
 }
 
 void StationLink::ClientError()
@@ -299,25 +287,24 @@ void StationLink::ClientError()
 void StationLink::ClientRead()
 {
     const QList<StationRecord> records = m_stream.feed(m_client->readAll());
-    TournamentFile *file = m_main->tournament();
-    if (records.isEmpty() || !file)
+    if (records.isEmpty() || !m_file)
         return;
     // The group records of one read are stored in one transaction: a burst of them costs one
     // wait for the disk instead of one per record, and the board is redrawn once.
     QList<ArcherId> changed;
     try {
-        file->db().transaction([&] {
+        m_file->db().transaction([&] {
             for (const StationRecord &record : records) {
                 const ManagerAction action = managerRule(record);
                 if (action.kind != ManagerAction::Kind::SetGroup || !isStorableGroup(action.gruppe))
                     continue;
-                if (file->setGruppe(action.id, action.gruppe))
+                if (m_file->setGruppe(action.id, action.gruppe))
                     changed.append(action.id);
             }
         });
     } catch (const StoreError &e) {
         // Nothing of this read was stored.
-        m_main->showError(e.message());
+        emit storeFailed(e.message());
         return;
     }
     for (const ArcherId id : std::as_const(changed))

@@ -12,7 +12,7 @@ class ArcherTransfer;
 class QTcpSocket;
 class QTimer;
 class QUdpSocket;
-class TMainForm;
+class TournamentFile;
 
 // The manager's end of the link to the group station. The other windows start and stop the
 // discovery through it and send single records while a connection is open; nothing is sent and
@@ -22,11 +22,19 @@ class TMainForm;
 // address, up to half a second for a station's reply (waited for by the event loop, never by
 // blocking the window), then the light and the count, and a connection to the address found.
 // A new connection gets all archers; group records coming back are stored.
+//
+// It has no window of its own: the light, the progress, the state of the menu "Netzwerk" and a
+// running transfer are told by signals, and the main window shows them.
 class StationLink : public QObject {
     Q_OBJECT
 public:
-    explicit StationLink(TMainForm *mainForm);
+    using Light = DiscoveryCounter::Light;
+
+    explicit StationLink(QObject *parent = nullptr);
     ~StationLink() override;
+
+    // The open tournament the link works on; nullptr while none is open.
+    void setTournament(TournamentFile *file) { m_file = file; }
 
     QTimer *timer() const { return m_timer; } // Timer1, the discovery timer
 
@@ -53,6 +61,8 @@ public:
     bool isAttemptRunning() const { return m_attemptRunning; }
     quint16 attempts() const { return m_counter.attempts(); }
     bool isTransferring() const;
+    Light light() const { return m_light; }
+    bool isNetworkMenuEnabled() const { return m_menuEnabled; }
 
     // Ports and reply wait; tests point them at their own stand-in station.
     void setPorts(quint16 discoveryPort, quint16 stationPort);
@@ -61,6 +71,16 @@ public:
 signals:
     // A group record from the station changed archers' groups.
     void groupsChanged();
+    // The status light.
+    void lightChanged(StationLink::Light light);
+    // The progress of the transfer: the archer being sent out of `maximum`.
+    void progressChanged(int value, int maximum);
+    // Whether "Netzwerk" → "Neu verbinden" may be chosen.
+    void networkMenuChanged(bool enabled);
+    // A transfer started (true) or ended (false).
+    void transferRunningChanged(bool running);
+    // Reading or writing the tournament failed; the text is for an error box.
+    void storeFailed(const QString &message);
     // A discovery attempt has ended (its light and count are set, a connection may be under
     // way).
     void attemptDone();
@@ -79,8 +99,11 @@ private:
     void ClientRead();
     void transferEnded(bool complete);
     bool sendRecord(const QByteArray &bytes, int attempts);
+    void setLight(Light light);
+    void setNetworkMenuEnabled(bool enabled);
+    void setProgress(int value);
 
-    TMainForm *m_main;
+    TournamentFile *m_file = nullptr;
     QTimer *m_timer;
     QTimer *m_replyWait;
     QUdpSocket *m_udp;
@@ -93,4 +116,9 @@ private:
     quint16 m_stationPort;
     bool m_attemptRunning = false;
     bool m_sendOk = true;
+    Light m_light = Light::Grey;
+    bool m_menuEnabled = false;
+    bool m_transferRunning = false; // set before its signal, so every listener sees it
+    int m_progress = 0;
+    int m_progressMaximum = 1;
 };

@@ -1,14 +1,14 @@
 #include "manager/main/ChildWindow.h"
 
 #include "manager/link/StationLink.h"
-#include "manager/main/TMainForm.h"
+#include "manager/main/MainServices.h"
+#include "manager/session/Session.h"
 #include "manager/store/StoreError.h"
 
 #include <QCloseEvent>
-#include <QTimer>
 
-ChildWindow::ChildWindow(TMainForm *mainForm, ChildKind kind)
-    : QWidget(mainForm->childArea()), m_main(mainForm), m_kind(kind)
+ChildWindow::ChildWindow(Session &session, ChildKind kind, MainServices &services, QWidget *parent)
+    : QWidget(parent), m_session(session), m_services(services), m_kind(kind)
 {
     const ChildKindInfo &info = childKindInfo(kind);
     setObjectName(QString::fromLatin1(info.className));
@@ -18,6 +18,22 @@ ChildWindow::ChildWindow(TMainForm *mainForm, ChildKind kind)
 
 ChildWindow::~ChildWindow() = default;
 
+void ChildWindow::showError(const QString &text)
+{
+    m_services.showError(this, text);
+}
+
+void ChildWindow::setActive(bool active)
+{
+    if (!m_shownOnce || m_closing || active == m_active)
+        return;
+    m_active = active;
+    if (active)
+        FormActivate();
+    else
+        FormDeactivate();
+}
+
 void ChildWindow::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
@@ -25,11 +41,25 @@ void ChildWindow::showEvent(QShowEvent *event)
         return;
     m_shownOnce = true;
     if (childKindInfo(m_kind).startsDiscovery)
-        m_main->link().startDiscovery();
+        m_session.link().startDiscovery();
     else
-        m_main->link().stopDiscovery();
+        m_session.link().stopDiscovery();
     FormShow();
-    FormActivate();
+    // A window that has just come up is the active one of the work area.
+    setActive(true);
+}
+
+void ChildWindow::saveGeometry()
+{
+    // A configuration that cannot be written was reported once at start.
+    if (!m_session.config().isOpen() || !m_session.config().isWritable())
+        return;
+    try {
+        m_session.config().saveGeometry(QString::fromLatin1(childKindInfo(m_kind).geometryKey),
+                                        windowStateCode(), width(), height());
+    } catch (const StoreError &e) {
+        showError(e.message());
+    }
 }
 
 void ChildWindow::closeEvent(QCloseEvent *event)
@@ -38,9 +68,10 @@ void ChildWindow::closeEvent(QCloseEvent *event)
         event->accept();
         return;
     }
+    setActive(false);
     m_closing = true;
     FormClose();
-    m_main->saveChildGeometry(this);
+    saveGeometry();
     event->accept();
     hide();
     emit closed(this);

@@ -13,7 +13,8 @@ namespace {
 // Stands in for a function window that is not built yet: its caption on the teal header.
 class EmptyChildWindow : public ChildWindow {
 public:
-    EmptyChildWindow(TMainForm *mainForm, ChildKind kind) : ChildWindow(mainForm, kind)
+    EmptyChildWindow(Session &session, MainServices &services, QWidget *parent, ChildKind kind)
+        : ChildWindow(session, kind, services, parent)
     {
         QLabel *header = Look::makeHeader(this, QString::fromUtf8(childKindInfo(kind).caption));
         auto *layout = new QVBoxLayout(this);
@@ -24,17 +25,18 @@ public:
 };
 } // namespace
 
-ChildWindow *createChildWindow(TMainForm *mainForm, ChildKind kind)
+ChildWindow *createChildWindow(Session &session, MainServices &services, QWidget *parent,
+                               ChildKind kind)
 {
     switch (kind) {
     case ChildKind::Einstellungen:
-        return new TEinstellungenFRM(mainForm);
+        return new TEinstellungenFRM(session, services, parent);
     case ChildKind::Anmeldung:
-        return new TAnmeldungFRM(mainForm);
+        return new TAnmeldungFRM(session, services, parent);
     case ChildKind::Gruppen:
-        return new TGruppenFRM(mainForm);
+        return new TGruppenFRM(session, services, parent);
     default:
-        return new EmptyChildWindow(mainForm, kind);
+        return new EmptyChildWindow(session, services, parent, kind);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "manager/main/Dialogs.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 
 namespace Dialogs {
 namespace {
@@ -68,11 +69,25 @@ QString openFileName(QWidget *parent, const QString &title, const QString &folde
 }
 
 QString saveFileName(QWidget *parent, const QString &title, const QString &proposedPath,
-                     const QString &filter)
+                     const QString &filter, const QString &defaultSuffix)
 {
-    if (auto answer = scripted(Kind::SaveFile, title, proposedPath))
-        return answer->toString();
-    return QFileDialog::getSaveFileName(parent, title, proposedPath, filter);
+    if (auto answer = scripted(Kind::SaveFile, title, proposedPath)) {
+        // The answer stands for what was typed; the dialog would have added the suffix.
+        const QString typed = answer->toString();
+        if (typed.isEmpty() || defaultSuffix.isEmpty() || !QFileInfo(typed).suffix().isEmpty())
+            return typed;
+        return typed + QLatin1Char('.') + defaultSuffix;
+    }
+    // The dialog adds the suffix before it checks for an existing file, so replacing a file
+    // is always asked about under the name that will be written.
+    QFileDialog dialog(parent, title, QFileInfo(proposedPath).path(), filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(defaultSuffix);
+    dialog.selectFile(QFileInfo(proposedPath).fileName());
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles().value(0);
 }
 
 void install(Script *script)

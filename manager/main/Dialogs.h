@@ -29,9 +29,10 @@ QMessageBox::StandardButton question(QWidget *parent, const QString &title, cons
 // Open dialog: returns the chosen file or "" when cancelled.
 QString openFileName(QWidget *parent, const QString &title, const QString &folder,
                      const QString &filter);
-// Save dialog that asks before replacing an existing file; "" when cancelled.
+// Save dialog that asks before replacing an existing file; "" when cancelled. A name typed
+// without an extension gets `defaultSuffix` (without the dot), as the dialog shows it.
 QString saveFileName(QWidget *parent, const QString &title, const QString &proposedPath,
-                     const QString &filter);
+                     const QString &filter, const QString &defaultSuffix = {});
 
 // Test support. While a script is installed no dialog is shown: every call is recorded, and the
 // answer is taken from the front of `answers` (a StandardButton for boxes, a path for file

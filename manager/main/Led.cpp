@@ -23,3 +23,18 @@ void Led::paintEvent(QPaintEvent *)
     p.setBrush(m_color);
     p.drawEllipse(QRectF(0.5, 0.5, width() - 1.0, height() - 1.0));
 }
+
+QColor Led::colourOf(DiscoveryCounter::Light light)
+{
+    switch (light) {
+    case DiscoveryCounter::Light::Grey:
+        return kGrey;
+    case DiscoveryCounter::Light::Yellow:
+        return kYellow;
+    case DiscoveryCounter::Light::Red:
+        return kRed;
+    case DiscoveryCounter::Light::Green:
+        return kGreen;
+    }
+    return kGrey;
+}

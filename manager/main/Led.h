@@ -1,5 +1,7 @@
 #pragma once
 
+#include "manager/link/DiscoveryCounter.h"
+
 #include <QColor>
 #include <QWidget>
 
@@ -11,6 +13,9 @@ public:
     static inline const QColor kYellow{0xFF, 0xFF, 0x00};
     static inline const QColor kRed{0xFF, 0x00, 0x00};
     static inline const QColor kGreen{0x00, 0xFF, 0x00};
+
+    // The colour of each state of the station link's light.
+    static QColor colourOf(DiscoveryCounter::Light light);
 
     explicit Led(QWidget *parent = nullptr);
     QColor color() const { return m_color; }

@@ -1,14 +1,27 @@
 #include "manager/main/Startup.h"
 
+#include "manager/cards/CardExport.h"
+#include "manager/demo/DemoTournament.h"
+#include "manager/main/CommandLine.h"
 #include "manager/main/Dialogs.h"
 #include "manager/main/TMainForm.h"
+#include "manager/main/Version.h"
+#include "manager/session/Session.h"
+#include "manager/store/StoreError.h"
+#include "shared/ProgramVersion.h"
 #include "shared/SingleInstance.h"
 #include "shared/StopSignals.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QMessageBox>
 #include <QTranslator>
+#include <cstdio>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace Startup {
 
@@ -21,11 +34,97 @@ void installGermanTranslation(QApplication &app)
         app.installTranslator(translator);
 }
 
+namespace {
+void printLine(FILE *stream, const QString &text)
+{
+    std::fputs(text.toLocal8Bit().constData(), stream);
+    if (!text.endsWith(QLatin1Char('\n')))
+        std::fputc('\n', stream);
+    std::fflush(stream);
+}
+
+// The modes that show no window: they neither take the single-instance lock nor touch the
+// configuration, so they also run beside an open Korvane.
+int runWithoutWindow(const CommandLine::Parsed &parsed)
+{
+    using Mode = CommandLine::Parsed::Mode;
+    switch (parsed.mode) {
+    case Mode::Help:
+        printLine(stdout, parsed.text);
+        return 0;
+    case Mode::Version:
+        printLine(stdout, ProgramVersion::line(QStringLiteral("Korvane")));
+        return 0;
+    case Mode::PrintCards: {
+        QString error;
+        if (CardExport::run(parsed.cards, &error))
+            return 0;
+        printLine(stderr, QStringLiteral("Korvane: ") + error);
+        return 1;
+    }
+    default:
+        printLine(stderr, QStringLiteral("Korvane: ") + parsed.text);
+        return 2;
+    }
+}
+} // namespace
+
+void keepFreedMemory()
+{
+#ifdef __GLIBC__
+    // Writing a PDF allocates and frees large buffers for every page (the page's content and its
+    // compressor). By default glibc hands such memory back to the system at once and the next
+    // page faults it in again, which costs about a third of an export's time. A short-lived
+    // export keeps it instead.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+#endif
+}
+
+void prepareWithoutWindow()
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    keepFreedMemory();
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
+        if (type == QtFatalMsg)
+            printLine(stderr, QStringLiteral("Korvane: ") + text);
+    });
+}
+
+QString prepareDemo(const CommandLine::Parsed &line, const Folders &folders,
+                    const QString &templatePath)
+{
+    const QString target = line.file.isEmpty() ? folders.data + DemoTournament::kFileName
+                                               : QFileInfo(line.file).absoluteFilePath();
+    if (QFileInfo::exists(target) &&
+        Dialogs::question(nullptr, QStringLiteral("Demo-Turnier"),
+                          QStringLiteral("Die Datei „%1“ gibt es schon. Soll sie durch ein neues "
+                                         "Demo-Turnier ersetzt werden?")
+                              .arg(target)) != QMessageBox::Yes)
+        return target;
+    try {
+        DemoTournament::write(templatePath, target, line.seed);
+    } catch (const StoreError &e) {
+        Dialogs::error(nullptr, QStringLiteral("Demo-Turnier"), e.message());
+    }
+    return QFileInfo::exists(target) ? target : QString();
+}
+
 int runKorvane(QApplication &app, const QStringList &arguments)
 {
-    // Caught from the very start: a stop signal is acted on once the window's event loop runs.
-    StopSignals stop;
     installGermanTranslation(app);
+    const CommandLine::Parsed parsed = CommandLine::parse(arguments);
+    if (parsed.mode != CommandLine::Parsed::Mode::Window &&
+        parsed.mode != CommandLine::Parsed::Mode::Demo)
+        return runWithoutWindow(parsed);
+    // Acted on from the very start: a stop signal closes every window the program shows, the
+    // message boxes before the main window as well as the main window by its normal close path.
+    StopSignals stop;
+    bool stopped = false;
+    QObject::connect(&stop, &StopSignals::stopRequested, &app, [&stopped] {
+        stopped = true;
+        QApplication::closeAllWindows();
+    });
     SingleInstance instance(QStringLiteral("Korvane"));
     if (!instance.acquire()) {
         Dialogs::warning(nullptr, QStringLiteral("Korvane"),
@@ -42,17 +141,21 @@ int runKorvane(QApplication &app, const QStringList &arguments)
                            .arg(folders.data, folders.config));
         return 1;
     }
-    TMainForm form(folders);
+    Session session(folders);
     QString error;
-    if (!form.openConfig(&error)) {
+    if (!session.openConfig(&error)) {
         Dialogs::error(nullptr, QStringLiteral("Korvane"),
                        QStringLiteral("Korvane kann nicht starten. %1").arg(error));
         return 1;
     }
-    if (arguments.size() > 1)
-        form.setPendingFile(arguments.at(1));
-
-    QObject::connect(&stop, &StopSignals::stopRequested, &form, &QWidget::close);
+    if (stopped)
+        return 0;
+    TMainForm form(session);
+    const QString file = parsed.mode == CommandLine::Parsed::Mode::Demo
+                             ? prepareDemo(parsed, folders, session.templatePath())
+                             : parsed.file;
+    if (!file.isEmpty())
+        form.setPendingFile(file);
     form.show();
     return app.exec();
 }

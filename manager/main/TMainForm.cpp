@@ -4,10 +4,14 @@
 #include "manager/main/ChildWindow.h"
 #include "manager/main/ChildWindows.h"
 #include "manager/main/Dialogs.h"
+#include "manager/main/FunctionButtons.h"
 #include "manager/main/Led.h"
 #include "manager/main/Look.h"
+#include "manager/main/OnlineUpdate.h"
 #include "manager/main/TAboutBox.h"
+#include "manager/session/Session.h"
 #include "manager/store/StoreError.h"
+#include "manager/store/TournamentFile.h"
 
 #include <QAction>
 #include <QApplication>
@@ -42,8 +46,7 @@ constexpr int kEndeLeastTop = 375;
 
 } // namespace
 
-TMainForm::TMainForm(const Folders &folders, QWidget *parent)
-    : QMainWindow(parent), m_folders(folders)
+TMainForm::TMainForm(Session &session, QWidget *parent) : QMainWindow(parent), m_session(session)
 {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Korvane"));
@@ -55,7 +58,6 @@ TMainForm::TMainForm(const Folders &folders, QWidget *parent)
     pal.setColor(QPalette::Window, QColor(0xAB, 0xAB, 0xAB));
     setPalette(pal);
 
-    m_link = new StationLink(this);
     buildActions();
     buildMenus();
     buildToolBar();
@@ -63,49 +65,44 @@ TMainForm::TMainForm(const Folders &folders, QWidget *parent)
     statusBar()->setObjectName(QStringLiteral("StatusBar"));
     statusBar()->setSizeGripEnabled(true);
     m_about = new TAboutBox(this);
-    turnierClosed();
+    connectSession();
+    if (m_session.isOpen())
+        turnierOpened();
+    else
+        turnierClosed();
 }
 
 TMainForm::~TMainForm()
 {
+    // The session outlives this window: nothing of it may call back into a half-destroyed one.
+    m_session.disconnect(this);
+    m_session.link().disconnect(this);
     closeChildWindows();
-    m_tournament.reset();
-    m_config.close();
+    for (const QPointer<ChildWindow> &w : m_children)
+        delete w.data();
 }
 
-QString TMainForm::templatePath() const
+void TMainForm::connectSession()
 {
-    return m_folders.program + QStringLiteral("Korvane.abs");
-}
+    connect(&m_session, &Session::aboutToClose, this, &TMainForm::closeChildWindows);
+    connect(&m_session, &Session::tournamentOpened, this, &TMainForm::turnierOpened);
+    connect(&m_session, &Session::tournamentClosed, this, &TMainForm::turnierClosed);
+    for (auto signal : {&Session::archersChanged, &Session::settingsSaved})
+        connect(&m_session, signal, this, &TMainForm::applyFunctionButtons);
+    connect(&m_session, &Session::transferRunningChanged, this, &TMainForm::applyFunctionButtons);
+    connect(&m_session, &Session::storeFailed, this,
+            [this](const QString &text) { showError(this, text); });
 
-bool TMainForm::openConfig(QString *error)
-{
-    const QString target = m_folders.config + QStringLiteral("Korvane.cfg");
-    if (!QFileInfo::exists(target))
-        FileCopy(m_folders.program + QStringLiteral("Korvane.cfg"), target);
-    try {
-        m_config.open(target);
-        const int points = m_config.fontSize();
-        if (points > 0) {
-            QFont f = font();
-            f.setPointSize(points);
-            setFont(f);
-        }
-    } catch (const StoreError &e) {
-        if (error)
-            *error = e.message();
-        return false;
-    }
-    if (!m_config.isWritable()) {
-        // Reported once: the program works on, but keeps no sizes and no new pool names.
-        const QString text = QStringLiteral("Die Konfigurationsdatei „%1“ kann nicht beschrieben "
-                                            "werden: %2. Fenstergrößen und neue Namen für die "
-                                            "Liste bekannter Schützen werden nicht gespeichert.")
-                                 .arg(target, m_config.writeProblem());
-        statusBar()->showMessage(text);
-        Dialogs::warning(this, QStringLiteral("Korvane"), text);
-    }
-    return true;
+    StationLink &link = m_session.link();
+    connect(&link, &StationLink::lightChanged, m_led,
+            [this](StationLink::Light light) { m_led->setColor(Led::colourOf(light)); });
+    connect(&link, &StationLink::progressChanged, m_fortschritt, [this](int value, int maximum) {
+        m_fortschritt->setRange(0, maximum);
+        m_fortschritt->setValue(value);
+    });
+    connect(&link, &StationLink::networkMenuChanged, this, &TMainForm::setNetworkMenuEnabled);
+    m_led->setColor(Led::colourOf(link.light()));
+    setNetworkMenuEnabled(link.isNetworkMenuEnabled());
 }
 
 void TMainForm::buildActions()
@@ -205,7 +202,7 @@ void TMainForm::buildMenus()
     m_netzwerk->setObjectName(QStringLiteral("Netzwerk1"));
     QAction *neu = m_netzwerk->addAction(QStringLiteral("Neu verbinden"));
     neu->setObjectName(QStringLiteral("NeuSzarten1"));
-    connect(neu, &QAction::triggered, m_link, &StationLink::NeuStarten1Click);
+    connect(neu, &QAction::triggered, &m_session.link(), &StationLink::NeuStarten1Click);
 
     QMenu *hilfe = bar->addMenu(QStringLiteral("&Hilfe"));
     hilfe->setObjectName(QStringLiteral("Help1"));
@@ -217,13 +214,16 @@ void TMainForm::buildMenus()
     hilfe->addSeparator();
     QAction *updates = hilfe->addAction(QStringLiteral("Nach Updates suchen..."));
     updates->setObjectName(QStringLiteral("NachUpdatessuchen1"));
-    connect(updates, &QAction::triggered, this, &TMainForm::checkForUpdates);
 
     m_updateMenu = bar->addMenu(QStringLiteral("Update vorhanden"));
     m_updateMenu->setObjectName(QStringLiteral("Updatevorhanden1"));
     QAction *start = m_updateMenu->addAction(QStringLiteral("Update starten"));
     start->setObjectName(QStringLiteral("Updatestarten1"));
-    m_updateMenu->menuAction()->setVisible(false);
+
+    // The online update keeps the menu's visibility and answers both items.
+    m_update = new OnlineUpdate(this, m_updateMenu);
+    connect(updates, &QAction::triggered, m_update, &OnlineUpdate::NachUpdatessuchen1Click);
+    connect(start, &QAction::triggered, m_update, &OnlineUpdate::Updatestarten1Click);
 }
 
 void TMainForm::buildToolBar()
@@ -344,11 +344,6 @@ void TMainForm::buildPanel()
     connect(m_ende, &QPushButton::clicked, m_fileExit, &QAction::trigger);
 }
 
-QPushButton *TMainForm::button(const char *objectName) const
-{
-    return findChild<QPushButton *>(QString::fromLatin1(objectName));
-}
-
 void TMainForm::editAction(int which)
 {
     auto *edit = qobject_cast<QLineEdit *>(QApplication::focusWidget());
@@ -362,18 +357,19 @@ void TMainForm::editAction(int which)
         edit->paste();
 }
 
-void TMainForm::checkForUpdates()
-{
-    // Without an update server configured there is never a newer build.
-    Dialogs::information(this, QStringLiteral("Update"), QStringLiteral("Korvane ist aktuell"));
-    m_updateMenu->menuAction()->setVisible(false);
-}
-
 // ---- child windows ----------------------------------------------------------------------------
 
 ChildWindow *TMainForm::childWindow(ChildKind kind) const
 {
     return m_children[size_t(kind)];
+}
+
+ChildWindow *TMainForm::currentChild() const
+{
+    for (const QPointer<ChildWindow> &w : m_children)
+        if (w)
+            return w;
+    return nullptr;
 }
 
 void TMainForm::closeChildWindows()
@@ -390,7 +386,7 @@ void TMainForm::ShowChildWindow(ChildKind kind)
         existing->raise();
         return;
     }
-    ChildWindow *w = createChildWindow(this, kind);
+    ChildWindow *w = createChildWindow(m_session, *this, m_childArea, kind);
     m_children[size_t(kind)] = w;
     connect(w, &ChildWindow::closed, this, [this](ChildWindow *closed) {
         for (auto &ref : m_children)
@@ -411,17 +407,19 @@ void TMainForm::ShowEinstellungen(const QString &caption)
     }
 }
 
-void TMainForm::saveChildGeometry(ChildWindow *window)
+// ---- services for the function windows --------------------------------------------------------
+
+void TMainForm::showStatusText(const QString &text)
 {
-    // A configuration that cannot be written was reported once at start.
-    if (!m_config.isOpen() || !m_config.isWritable())
-        return;
-    try {
-        m_config.saveGeometry(QString::fromLatin1(childKindInfo(window->kind()).geometryKey),
-                              window->windowStateCode(), window->width(), window->height());
-    } catch (const StoreError &e) {
-        showError(e.message());
-    }
+    if (text.isEmpty())
+        statusBar()->clearMessage();
+    else
+        statusBar()->showMessage(text);
+}
+
+void TMainForm::showError(QWidget *parent, const QString &text)
+{
+    Dialogs::error(parent ? parent : this, QStringLiteral("Korvane"), text);
 }
 
 // ---- tournament lifecycle ---------------------------------------------------------------------
@@ -437,10 +435,8 @@ void TMainForm::turnierOpened()
     setNewCaption(kTurniereinstellungen);
     setHint(m_turnierNeu, kHintSettings);
     setHint(m_toolNew, kHintSettings);
-    m_fileCloseItem->setEnabled(true);
-    m_fileOpenItem->setEnabled(false);
-    m_toolOpen->setEnabled(false);
-    // The title follows in EnableTurnier, which every opening runs next.
+    setWindowTitle(QStringLiteral("Korvane - ") + m_session.tournamentName());
+    applyFunctionButtons();
 }
 
 void TMainForm::turnierClosed()
@@ -448,52 +444,29 @@ void TMainForm::turnierClosed()
     setNewCaption(kNeuesTurnier);
     setHint(m_turnierNeu, kHintNew);
     setHint(m_toolNew, kHintNew);
-    m_fileCloseItem->setEnabled(false);
-    m_fileOpenItem->setEnabled(true);
-    m_toolOpen->setEnabled(true);
     setWindowTitle(QStringLiteral("Korvane"));
-    m_oeffnen->setEnabled(true);
-    for (QPushButton *b :
-         {m_schliessen, m_anmeldung, m_gruppen, m_karten, m_ergebnis, m_auswertung})
-        b->setEnabled(false);
-    setNetworkMenuEnabled(false);
-    m_led->setColor(Led::kGrey);
+    applyFunctionButtons();
 }
 
-void TMainForm::EnableTurnier()
+void TMainForm::applyFunctionButtons()
 {
-    if (!m_tournament)
-        return;
-    m_oeffnen->setEnabled(false);
-    m_schliessen->setEnabled(true);
-    m_anmeldung->setEnabled(true);
-    m_karten->setEnabled(true);
-    try {
-        setArcherButtonsEnabled(m_tournament->archerCount() > 0);
-        setWindowTitle(QStringLiteral("Korvane - ") + m_tournament->settings().name);
-    } catch (const StoreError &e) {
-        showError(e.message());
-    }
-}
-
-void TMainForm::DisableTurnier()
-{
-    m_oeffnen->setEnabled(true);
-    for (QPushButton *b :
-         {m_schliessen, m_anmeldung, m_gruppen, m_karten, m_ergebnis, m_auswertung})
-        b->setEnabled(false);
-    setWindowTitle(QStringLiteral("Korvane"));
-    setNewCaption(kNeuesTurnier);
-    m_link->closeConnection();
-}
-
-void TMainForm::setArcherButtonsEnabled(bool enabled)
-{
-    for (QPushButton *b : {m_ergebnis, m_auswertung})
-        b->setEnabled(enabled);
-    // The group board stays shut while the list goes out to the station; the link opens it
-    // again when the transfer ends.
-    m_gruppen->setEnabled(enabled && !m_link->isTransferring());
+    using namespace FunctionButtons;
+    const int archers = m_session.archerCount();
+    const Buttons on = enabled({m_session.isOpen(), archers, m_session.isTransferRunning()});
+    const std::pair<Button, QPushButton *> buttons[] = {
+        {TurnierNeu, m_turnierNeu}, {Oeffnen, m_oeffnen},      {Schliessen, m_schliessen},
+        {Anmeldung, m_anmeldung},   {Gruppen, m_gruppen},      {Karten, m_karten},
+        {Ergebnis, m_ergebnis},     {Auswertung, m_auswertung}};
+    for (const auto &[button, widget] : buttons)
+        widget->setEnabled(on.testFlag(button));
+    m_fileCloseItem->setEnabled(on.testFlag(Schliessen));
+    m_fileOpenItem->setEnabled(on.testFlag(Oeffnen));
+    m_toolOpen->setEnabled(on.testFlag(Oeffnen));
+    // Windows that need archers close when the last one is gone.
+    if (m_session.isOpen() && archers == 0)
+        for (ChildKind kind : {ChildKind::Gruppen, ChildKind::Ergebnis, ChildKind::Auswertung})
+            if (ChildWindow *w = childWindow(kind))
+                w->close();
 }
 
 void TMainForm::setNetworkMenuEnabled(bool enabled)
@@ -504,11 +477,7 @@ void TMainForm::setNetworkMenuEnabled(bool enabled)
 
 void TMainForm::SchliessenBTNClick()
 {
-    closeChildWindows();
-    DisableTurnier();
-    m_tournament.reset();
-    turnierClosed();
-    m_link->tournamentClosed();
+    m_session.close();
 }
 
 void TMainForm::FileOpen1Execute()
@@ -516,49 +485,58 @@ void TMainForm::FileOpen1Execute()
     SchliessenBTNClick();
     QString path = m_pendingFile;
     if (path.isEmpty())
-        path = Dialogs::openFileName(this, QStringLiteral("Turnier öffnen"), m_folders.data,
-                                     QStringLiteral("Korvane Dateien (*.tm3);;Alle Dateien (*)"));
+        path =
+            Dialogs::openFileName(this, QStringLiteral("Turnier öffnen"), m_session.folders().data,
+                                  QStringLiteral("Korvane Dateien (*.tm3);;Alle Dateien (*)"));
     m_pendingFile.clear();
     if (path.isEmpty())
         return;
     try {
-        m_tournament = TournamentFile::open(path);
+        m_session.open(path);
     } catch (const StoreError &e) {
-        m_tournament.reset();
-        showError(e.message());
+        showError(this, e.message());
         return;
     }
-    turnierOpened();
-    EnableTurnier();
     ShowEinstellungen(m_turnierNeu->text());
-    m_link->startDiscovery();
-}
-
-void TMainForm::adoptTournament(std::unique_ptr<TournamentFile> file)
-{
-    m_tournament = std::move(file);
-    turnierOpened();
-}
-
-void TMainForm::showError(const QString &text)
-{
-    Dialogs::error(this, QStringLiteral("Korvane"), text);
 }
 
 // ---- window events ----------------------------------------------------------------------------
 
 void TMainForm::restoreSize()
 {
+    ConfigDb &config = m_session.config();
+    if (!config.isOpen())
+        return;
     try {
-        const WindowGeometry g = m_config.geometry(QStringLiteral("Main"));
+        const int points = config.fontSize();
+        if (points > 0) {
+            QFont f = font();
+            f.setPointSize(points);
+            setFont(f);
+        }
+        const WindowGeometry g = config.geometry(QStringLiteral("Main"));
         if (!g.width)
             return;
         resize(*g.width, g.height.value_or(height()));
         if (g.state == 2)
             setWindowState(windowState() | Qt::WindowMaximized);
     } catch (const StoreError &e) {
-        showError(e.message());
+        showError(this, e.message());
     }
+}
+
+void TMainForm::reportReadOnlyConfig()
+{
+    const ConfigDb &config = m_session.config();
+    if (!config.isOpen() || config.isWritable())
+        return;
+    // Told once: the program works on, but keeps no sizes and no new pool names.
+    const QString text = QStringLiteral("Die Konfigurationsdatei „%1“ kann nicht beschrieben "
+                                        "werden: %2. Fenstergrößen und neue Namen für die "
+                                        "Liste bekannter Schützen werden nicht gespeichert.")
+                             .arg(config.path(), config.writeProblem());
+    showStatusText(text);
+    Dialogs::warning(this, QStringLiteral("Korvane"), text);
 }
 
 void TMainForm::showEvent(QShowEvent *event)
@@ -567,7 +545,9 @@ void TMainForm::showEvent(QShowEvent *event)
     if (m_firstShown)
         return;
     m_firstShown = true;
+    m_update->startupCheck(); // asynchronous: neither the start nor the first paint waits
     restoreSize();
+    reportReadOnlyConfig();
     placeEndeButton();
     if (!m_pendingFile.isEmpty()) {
         if (QFileInfo(m_pendingFile).isFile()) {
@@ -602,21 +582,33 @@ void TMainForm::closeEvent(QCloseEvent *event)
     if (!m_closed) {
         m_closed = true;
         SchliessenBTNClick();
-        if (m_config.isOpen() && m_config.isWritable()) {
+        ConfigDb &config = m_session.config();
+        // A configuration that cannot be written was reported once at start.
+        if (config.isOpen() && config.isWritable()) {
             try {
                 int state = 0;
                 if (isMaximized())
                     state = 2;
                 else if (isMinimized())
                     state = 1;
-                m_config.saveGeometry(QStringLiteral("Main"), state, width(), height());
-                m_config.setFontSize(10);
+                config.saveGeometry(QStringLiteral("Main"), state, width(), height());
+                config.setFontSize(10);
             } catch (const StoreError &e) {
-                showError(e.message());
+                showError(this, e.message());
             }
         }
-        m_config.close();
-        m_link->closeConnection();
+        config.close();
+        m_session.link().closeConnection();
     }
     event->accept();
+}
+
+void TMainForm::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    // The child window hears of every activation: after a modal dialog, when the program gets
+    // the focus back, and when it loses it.
+    if (event->type() == QEvent::ActivationChange)
+        if (ChildWindow *child = currentChild())
+            child->setActive(isActiveWindow());
 }

@@ -1,5 +1,7 @@
 #include "manager/registration/ArcherTableModel.h"
 
+#include "manager/main/GridLook.h"
+
 #include <QColor>
 #include <QFont>
 #include <algorithm>
@@ -16,7 +18,6 @@ constexpr ColumnDef kColumns[ArcherTableModel::ColumnCount] = {{"Name", "Name", 
                                                                {"Bogen", "Bogen", true},
                                                                {"AnwTage", "Anwesend", true}};
 
-const QColor kEvenRecord(0xDD, 0xDD, 0xDD);
 const QColor kSortTitle(0x00, 0x00, 0xFF);
 } // namespace
 
@@ -56,10 +57,9 @@ QVariant ArcherTableModel::data(const QModelIndex &index, int role) const
         return kColumns[index.column()].centred ? int(Qt::AlignCenter)
                                                 : int(Qt::AlignLeft | Qt::AlignVCenter);
     case Qt::BackgroundRole:
-        // Record numbers count from 1, so every second row from the second one is grey.
-        return (index.row() + 1) % 2 == 0 ? kEvenRecord : QColor(Qt::white);
+        return GridLook::rowBackground(index.row());
     case Qt::ForegroundRole:
-        return QColor(Qt::black);
+        return GridLook::text();
     }
     return {};
 }

@@ -70,8 +70,13 @@ std::optional<QString> validationMessage(const Entry &entry)
     if (!entry.klasse)
         return QStringLiteral("Die Schützenklasse fehlt.");
     if (!attendanceCode(entry.tag1, entry.tag2))
-        return QStringLiteral("Es ist kein Tag für die Anmeldung angegeben.");
+        return noDayMessage();
     return std::nullopt;
+}
+
+QString noDayMessage()
+{
+    return QStringLiteral("Es ist kein Tag für die Anmeldung angegeben.");
 }
 
 int indexFromLast(const QStringList &items, const QString &value, bool trimmed)
@@ -110,11 +115,6 @@ int nearestNameRow(const QStringList &namesInOrder, const QString &key)
             hi = mid;
     }
     return int(qMin(lo, namesInOrder.size() - 1));
-}
-
-QString statusText(const QString &name, ArcherId id)
-{
-    return QStringLiteral("%1 (%2)").arg(name).arg(id);
 }
 
 QString headerText(int count)

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "manager/store/Records.h"
-
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -45,6 +43,8 @@ struct Entry {
 // The first reason the entry cannot be saved, in the order the user is told: name, bow, class,
 // days. Empty when it can be saved.
 std::optional<QString> validationMessage(const Entry &entry);
+// The last of those reasons: neither day is ticked.
+QString noDayMessage();
 
 // The position of `value` in `items`, searching from the last entry to the first; -1 when none
 // matches. With `trimmed`, both sides are compared without surrounding blanks.
@@ -56,8 +56,6 @@ bool isJumpLetter(const QString &text);
 // the last row when every name sorts before it, -1 for an empty list.
 int nearestNameRow(const QStringList &namesInOrder, const QString &key);
 
-// "Name (ID)" for the main window's status bar.
-QString statusText(const QString &name, ArcherId id);
 // "Anmeldungen (n)".
 QString headerText(int count);
 

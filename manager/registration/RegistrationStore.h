@@ -37,4 +37,9 @@ std::optional<PoolEntry> lookupPool(ConfigDb &config, const QString &name);
 Saved save(TournamentFile &tournament, ConfigDb &config, const Registration &entry,
            std::optional<ArcherId> editId);
 
+// Adds every registration as save() adds one, all in one transaction: either all archers and
+// their pool rows are written, or none. Returns the archers as stored, in the given order.
+QList<Archer> addAll(TournamentFile &tournament, ConfigDb &config,
+                     const QList<Registration> &entries);
+
 } // namespace RegistrationStore

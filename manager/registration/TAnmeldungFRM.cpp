@@ -1,15 +1,19 @@
 #include "manager/registration/TAnmeldungFRM.h"
 
 #include "manager/main/Dialogs.h"
+#include "manager/main/GridLook.h"
 #include "manager/main/Look.h"
-#include "manager/main/ScannerSwallow.h"
-#include "manager/main/TMainForm.h"
+#include "manager/main/MainServices.h"
+#include "manager/main/ScannerInput.h"
 #include "manager/registration/ArcherTableModel.h"
 #include "manager/registration/RegistrationStore.h"
 #include "manager/registration/StationSender.h"
+#include "manager/session/Session.h"
 #include "manager/store/StoreError.h"
+#include "manager/store/TournamentFile.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCompleter>
@@ -20,9 +24,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QStatusBar>
 #include <QStringListModel>
-#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -44,25 +46,6 @@ bool isEnter(int key)
     return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
-// The selected row is drawn blue with yellow text in every cell; no focus frame on one cell.
-class GridDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-protected:
-    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
-    {
-        QStyledItemDelegate::initStyleOption(option, index);
-        option->state &= ~QStyle::State_HasFocus;
-        if (option->state & QStyle::State_Selected) {
-            option->backgroundBrush = QColor(0x00, 0x00, 0xFF);
-            option->palette.setColor(QPalette::Text, QColor(0xFF, 0xFF, 0x00));
-            option->palette.setColor(QPalette::HighlightedText, QColor(0xFF, 0xFF, 0x00));
-            option->state &= ~QStyle::State_Selected;
-        }
-    }
-};
-
 QStringList comboItems(const QComboBox *box)
 {
     QStringList items;
@@ -81,10 +64,11 @@ void sortGerman(QStringList &items)
 
 } // namespace
 
-TAnmeldungFRM::TAnmeldungFRM(TMainForm *mainForm) : ChildWindow(mainForm, ChildKind::Anmeldung)
+TAnmeldungFRM::TAnmeldungFRM(Session &session, MainServices &services, QWidget *parent)
+    : ChildWindow(session, ChildKind::Anmeldung, services, parent)
 {
     setFont(arial(13));
-    m_linkSender = std::make_unique<LinkSender>(mainForm->link());
+    m_linkSender = std::make_unique<LinkSender>(session.link());
     m_sender = m_linkSender.get();
 
     auto *layout = new QVBoxLayout(this);
@@ -106,10 +90,11 @@ TAnmeldungFRM::TAnmeldungFRM(TMainForm *mainForm) : ChildWindow(mainForm, ChildK
 
 TAnmeldungFRM::~TAnmeldungFRM() = default;
 
-ScannerSwallow &TAnmeldungFRM::scannerFlag()
+ScannerInput &TAnmeldungFRM::scanner()
 {
-    static ScannerSwallow flag;
-    return flag;
+    // One for every desk the program opens: a scan begun in one desk ends in the next.
+    static ScannerInput *input = new ScannerInput(QCoreApplication::instance());
+    return *input;
 }
 
 void TAnmeldungFRM::buildGrid()
@@ -118,7 +103,10 @@ void TAnmeldungFRM::buildGrid()
     m_grid = new QTableView(this);
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
     m_grid->setModel(m_model);
-    m_grid->setItemDelegate(new GridDelegate(m_grid));
+    GridLook::apply(m_grid, services(), [this](int row) {
+        const Archer *a = m_model->archerAt(row);
+        return a ? GridLook::statusText(a->name, a->id) : QString();
+    });
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -135,22 +123,12 @@ void TAnmeldungFRM::buildGrid()
     m_grid->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     for (int c = 0; c < ArcherTableModel::ColumnCount; ++c)
         m_grid->setColumnWidth(c, kGridWidths[c]);
-    QPalette pal = m_grid->palette();
-    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-        pal.setColor(g, QPalette::Base, Qt::white);
-        pal.setColor(g, QPalette::Text, Qt::black);
-        pal.setColor(g, QPalette::Highlight, QColor(0x00, 0x00, 0xFF));
-        pal.setColor(g, QPalette::HighlightedText, QColor(0xFF, 0xFF, 0x00));
-    }
-    m_grid->setPalette(pal);
     m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
     m_grid->installEventFilter(this);
 
     connect(m_grid, &QTableView::doubleClicked, this, [this] { DBGrid1DblClick(); });
     connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this,
             &TAnmeldungFRM::DBGrid1TitleClick);
-    connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this] { updateStatusBar(); });
 
     m_popup = new QMenu(this);
     m_popup->setObjectName(QStringLiteral("PopupMenu1"));
@@ -288,7 +266,7 @@ void TAnmeldungFRM::applyLayout()
 
 TournamentFile *TAnmeldungFRM::tournament() const
 {
-    return mainForm()->tournament();
+    return session().tournament();
 }
 
 int TAnmeldungFRM::dauer() const
@@ -319,7 +297,7 @@ void TAnmeldungFRM::reloadArchers(std::optional<ArcherId> selectId)
     try {
         m_model->setArchers(tournament()->archers(m_model->order()), m_model->order());
     } catch (const StoreError &e) {
-        mainForm()->showError(e.message());
+        showError(e.message());
         return;
     }
     if (selectId && m_model->rowOf(*selectId) >= 0)
@@ -330,23 +308,14 @@ void TAnmeldungFRM::reloadArchers(std::optional<ArcherId> selectId)
 
 void TAnmeldungFRM::selectRow(int row)
 {
-    if (row < 0 || row >= m_model->rowCount()) {
-        updateStatusBar();
-        return;
+    if (row >= 0 && row < m_model->rowCount()) {
+        const QModelIndex index = m_model->index(row, ArcherTableModel::NameColumn);
+        m_grid->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
+                                                             QItemSelectionModel::Rows);
+        m_grid->scrollTo(index);
     }
-    const QModelIndex index = m_model->index(row, ArcherTableModel::NameColumn);
-    m_grid->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
-                                                         QItemSelectionModel::Rows);
-    m_grid->scrollTo(index);
-    updateStatusBar();
-}
-
-void TAnmeldungFRM::updateStatusBar()
-{
-    if (const Archer *a = currentArcher())
-        mainForm()->statusBar()->showMessage(statusText(a->name, a->id));
-    else
-        mainForm()->statusBar()->clearMessage(); // no archer left to name
+    // Also when the row stayed: its archer may be another one now, or none is left to name.
+    GridLook::showCurrent(m_grid);
 }
 
 void TAnmeldungFRM::updateHeader()
@@ -356,7 +325,7 @@ void TAnmeldungFRM::updateHeader()
         if (tournament())
             count = tournament()->archerCount();
     } catch (const StoreError &e) {
-        mainForm()->showError(e.message());
+        showError(e.message());
     }
     m_header->setText(headerText(count));
 }
@@ -365,10 +334,10 @@ void TAnmeldungFRM::fillSuggestions()
 {
     QStringList names, clubs;
     try {
-        names = mainForm()->config().poolNames();
-        clubs = mainForm()->config().poolClubs();
+        names = session().config().poolNames();
+        clubs = session().config().poolClubs();
     } catch (const StoreError &e) {
-        mainForm()->showError(e.message());
+        showError(e.message());
     }
     names.removeDuplicates();
     clubs.erase(std::remove_if(clubs.begin(), clubs.end(),
@@ -407,22 +376,23 @@ QStringList TAnmeldungFRM::vereinSuggestions() const
     return m_vereinItems->stringList();
 }
 
-void TAnmeldungFRM::fillLists()
+void TAnmeldungFRM::fillLists(bool keepSelection)
 {
     TournamentSettings s;
     if (tournament()) {
         try {
             s = tournament()->settings();
         } catch (const StoreError &e) {
-            mainForm()->showError(e.message());
+            showError(e.message());
         }
     }
-    m_bogen->clear();
-    m_bogen->addItems(s.bogen);
-    m_bogen->setCurrentIndex(-1);
-    m_klasse->clear();
-    m_klasse->addItems(s.klassen);
-    m_klasse->setCurrentIndex(-1);
+    for (QComboBox *box : {m_bogen, m_klasse}) {
+        const QString chosen =
+            keepSelection && box->currentIndex() >= 0 ? box->currentText() : QString();
+        box->clear();
+        box->addItems(box == m_bogen ? s.bogen : s.klassen);
+        box->setCurrentIndex(chosen.isEmpty() ? -1 : box->findText(chosen));
+    }
 }
 
 void TAnmeldungFRM::applyDayBoxes(const DayBoxes &boxes)
@@ -446,46 +416,24 @@ void TAnmeldungFRM::FormShow()
     fillSuggestions();
     fillLists();
     applyDayBoxes(defaultDayBoxes(dauer()));
+    m_name->setFocus();
 }
 
 void TAnmeldungFRM::FormActivate()
 {
     reloadArchers(std::nullopt);
-    fillLists();
+    // A class and bow already chosen stay chosen when the desk comes back from a message box
+    // (a refused save keeps the boxes' contents).
+    fillLists(true);
     QFont f = font();
     f.setPointSize(10);
     setFont(f);
     m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 4);
-    m_name->setFocus();
-}
-
-void TAnmeldungFRM::FormClose()
-{
-    FormDeactivate();
 }
 
 void TAnmeldungFRM::FormDeactivate()
 {
-    if (!tournament())
-        return;
-    int count = 0;
-    try {
-        count = tournament()->archerCount();
-    } catch (const StoreError &e) {
-        mainForm()->showError(e.message());
-        return;
-    }
-    if (count > 0) {
-        mainForm()->setArcherButtonsEnabled(true);
-        if (QPushButton *karten = mainForm()->button("KartenBTN"))
-            karten->setEnabled(true);
-        return;
-    }
-    for (ChildKind kind : {ChildKind::Gruppen, ChildKind::Ergebnis, ChildKind::Auswertung})
-        if (ChildWindow *w = mainForm()->childWindow(kind))
-            w->close();
-    // Score cards can be printed without registered archers, so "Schießkarten" stays.
-    mainForm()->setArcherButtonsEnabled(false);
+    session().notifyArchersChanged();
 }
 
 // ---- modes ------------------------------------------------------------------------------------
@@ -552,13 +500,13 @@ void TAnmeldungFRM::SpeichernClick()
 
     RegistrationStore::Saved saved;
     try {
-        saved = RegistrationStore::save(*tournament(), mainForm()->config(),
+        saved = RegistrationStore::save(*tournament(), session().config(),
                                         {entry.name, entry.verein, *entry.klasse, *entry.bogen,
                                          *attendanceCode(entry.tag1, entry.tag2)},
                                         m_editId);
     } catch (const StoreError &e) {
         // Nothing was written; the boxes keep their contents for another try.
-        mainForm()->showError(e.message());
+        showError(e.message());
         return;
     }
 
@@ -571,13 +519,13 @@ void TAnmeldungFRM::SpeichernClick()
     selectRow(m_model->place(saved.archer));
     updateHeader();
     applyDayBoxes(defaultDayBoxes(dauer()));
-    FormDeactivate();
+    session().notifyArchersChanged();
     m_name->setFocus();
     if (saved.poolSkipped)
-        mainForm()->statusBar()->showMessage(
+        services().showStatusText(
             QStringLiteral("Gespeichert; die Liste bekannter Schützen bleibt unverändert, weil "
                            "„%1“ nicht beschrieben werden kann.")
-                .arg(mainForm()->config().db().path()));
+                .arg(session().config().db().path()));
 }
 
 void TAnmeldungFRM::LoeschenClick()
@@ -594,7 +542,7 @@ void TAnmeldungFRM::LoeschenClick()
         tournament()->deleteArcher(a.id);
     } catch (const StoreError &e) {
         // The archer and his per-target rows are still all there.
-        mainForm()->showError(e.message());
+        showError(e.message());
         return;
     }
     if (m_sender->isConnected())
@@ -605,7 +553,7 @@ void TAnmeldungFRM::LoeschenClick()
     m_model->removeArcher(a.id);
     selectRow(qMin(row, m_model->rowCount() - 1));
     updateHeader();
-    FormDeactivate();
+    session().notifyArchersChanged();
     applyDayBoxes(defaultDayBoxes(dauer()));
     fillSuggestions();
     fillLists();
@@ -625,7 +573,7 @@ void TAnmeldungFRM::DBGrid1TitleClick(int column)
     try {
         m_model->setArchers(tournament()->archers(*order), *order);
     } catch (const StoreError &e) {
-        mainForm()->showError(e.message());
+        showError(e.message());
         return;
     }
     selectRow(id ? m_model->rowOf(*id) : 0);
@@ -667,9 +615,9 @@ void TAnmeldungFRM::NameExit(QLineEdit *box)
         return;
     std::optional<PoolEntry> known;
     try {
-        known = RegistrationStore::lookupPool(mainForm()->config(), m_name->text());
+        known = RegistrationStore::lookupPool(session().config(), m_name->text());
     } catch (const StoreError &e) {
-        mainForm()->showError(e.message());
+        showError(e.message());
         return;
     }
     if (!known)
@@ -684,7 +632,7 @@ void TAnmeldungFRM::NameExit(QLineEdit *box)
 
 bool TAnmeldungFRM::handleEntryKey(QObject *watched, QKeyEvent *key)
 {
-    if (scannerFlag().swallows(key->key(), key->text()))
+    if (scanner().feed(key->key(), key->text()))
         return true;
     if (watched != m_name && watched != m_verein)
         return false;

@@ -2,6 +2,7 @@
 
 #include "manager/main/ChildWindow.h"
 #include "manager/registration/RegistrationRules.h"
+#include "manager/store/Records.h"
 
 #include <memory>
 #include <optional>
@@ -16,7 +17,7 @@ class QMenu;
 class QPushButton;
 class QStringListModel;
 class QTableView;
-class ScannerSwallow;
+class ScannerInput;
 class StationSender;
 class TournamentFile;
 struct Archer;
@@ -27,7 +28,7 @@ struct Archer;
 class TAnmeldungFRM : public ChildWindow {
     Q_OBJECT
 public:
-    explicit TAnmeldungFRM(TMainForm *mainForm);
+    TAnmeldungFRM(Session &session, MainServices &services, QWidget *parent = nullptr);
     ~TAnmeldungFRM() override;
 
     void FormShow() override;
@@ -41,21 +42,21 @@ public:
     void DBGrid1TitleClick(int column);
     void PopupMenu1Popup();
     void NameExit(QLineEdit *box);
-    // The function-button rule: the group, results and evaluation functions need archers.
-    void FormDeactivate();
+    // The function-button rule (the group, results and evaluation functions need archers) runs
+    // again: the main window applies it to what the session now holds.
+    void FormDeactivate() override;
 
     bool isEditMode() const { return m_editId.has_value(); }
     ArcherTableModel *model() const { return m_model; }
     const Archer *currentArcher() const;
     QStringList nameSuggestions() const;
     QStringList vereinSuggestions() const;
-    // Where station records go; nullptr returns to the main window's link.
+    // Where station records go; nullptr returns to the session's link.
     void setStationSender(StationSender *sender);
-    // The scanner flag shared by the entry boxes; it lives as long as the program.
-    static ScannerSwallow &scannerFlag();
+    // The scanner input shared by the entry boxes; it lives as long as the program.
+    static ScannerInput &scanner();
 
 protected:
-    void FormClose() override;
     void resizeEvent(QResizeEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -69,11 +70,12 @@ private:
 
     void reloadArchers(std::optional<ArcherId> selectId);
     void selectRow(int row);
-    void updateStatusBar();
     void updateHeader();
     void fillSuggestions();
     void addSuggestion(QStringListModel *model, const QString &text);
-    void fillLists();
+    // Fills the class and bow boxes from the tournament; `keepSelection` keeps an entry that is
+    // still offered.
+    void fillLists(bool keepSelection = false);
     void applyDayBoxes(const RegistrationRules::DayBoxes &boxes);
     void toNewEntryMode();
     bool jumpToLetter(const QString &letter);

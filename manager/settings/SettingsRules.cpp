@@ -48,6 +48,16 @@ TargetCount applyTargetCount(std::optional<int> typed, int entries)
     return r;
 }
 
+QString groupLossQuestion(int losing, int targets)
+{
+    const QString course =
+        targets == 1 ? QStringLiteral("einem Ziel") : QStringLiteral("%1 Zielen").arg(targets);
+    const QString who = losing == 1
+                            ? QStringLiteral("verliert 1 Schütze seine Gruppe")
+                            : QStringLiteral("verlieren %1 Schützen ihre Gruppe").arg(losing);
+    return QStringLiteral("Mit %1 %2. Trotzdem speichern?").arg(course, who);
+}
+
 int sortedPosition(const QStringList &entries, const QString &text)
 {
     int pos = 0;

@@ -38,6 +38,9 @@ struct TargetCount {
 // the number of names is raised to it and no further name can be added.
 TargetCount applyTargetCount(std::optional<int> typed, int entries);
 
+// The question before a smaller number of targets takes `losing` archers out of their groups.
+QString groupLossQuestion(int losing, int targets);
+
 // Where `text` goes in a list kept in German alphabetical order without regard to case: after
 // every entry that sorts before or equal to it.
 int sortedPosition(const QStringList &entries, const QString &text);

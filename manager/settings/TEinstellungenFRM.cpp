@@ -1,18 +1,16 @@
 #include "manager/settings/TEinstellungenFRM.h"
 
-#include "manager/link/StationLink.h"
 #include "manager/main/Dialogs.h"
 #include "manager/main/Look.h"
-#include "manager/main/ScannerFilter.h"
-#include "manager/main/TMainForm.h"
+#include "manager/main/ScannerInput.h"
+#include "manager/session/Session.h"
 #include "manager/settings/SettingsRules.h"
+#include "manager/store/Schema.h"
 #include "manager/store/StoreError.h"
 #include "manager/store/TournamentFile.h"
-#include "shared/TextCut.h"
 
 #include <QCheckBox>
 #include <QDate>
-#include <QFile>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -136,11 +134,11 @@ void clearSelection(QListWidget *list)
 }
 } // namespace
 
-TEinstellungenFRM::TEinstellungenFRM(TMainForm *mainForm)
-    : ChildWindow(mainForm, ChildKind::Einstellungen)
+TEinstellungenFRM::TEinstellungenFRM(Session &session, MainServices &services, QWidget *parent)
+    : ChildWindow(session, ChildKind::Einstellungen, services, parent)
 {
     setFont(arial(13));
-    m_scanner = new ScannerFilter(this);
+    m_scanner = new ScannerInput(this);
     buildControls();
     for (QWidget *field :
          {static_cast<QWidget *>(Edit1), static_cast<QWidget *>(Edit2),
@@ -192,11 +190,14 @@ void TEinstellungenFRM::buildControls()
     form->addWidget(makeLabel(this, "Label3", "Turnierdauer:"), 2, 0);
     form->addLayout(dauer, 2, 1);
 
-    // Two digits may be typed; a number above the most is set back by the change handler.
+    // Two digits may be typed; a number above the most is set back by the change handler. The
+    // limits apply when the typing ends (Enter, leaving the field, "Speichern"), so "30" can be
+    // typed over "24" digit by digit; an emptied field returns to the number it had.
     AnzahlScheiben = named(new QSpinBox(this), "AnzahlScheiben");
     AnzahlScheiben->setRange(1, 99);
     AnzahlScheiben->setValue(1);
-    AnzahlScheiben->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
+    AnzahlScheiben->setKeyboardTracking(false);
+    AnzahlScheiben->setCorrectionMode(QAbstractSpinBox::CorrectToPreviousValue);
     AnzahlScheiben->setFixedWidth(64);
     form->addWidget(makeLabel(this, "Label4", "Anzahl Ziele:"), 3, 0);
     form->addWidget(AnzahlScheiben, 3, 1, Qt::AlignLeft);
@@ -251,13 +252,9 @@ void TEinstellungenFRM::buildControls()
 
     connect(AnzahlScheiben, &QSpinBox::valueChanged, this,
             &TEinstellungenFRM::AnzahlScheibenChange);
-    // An emptied field, or one holding 0, has no value of its own; it still counts as a change.
-    if (auto *inner = AnzahlScheiben->findChild<QLineEdit *>()) {
-        connect(inner, &QLineEdit::textChanged, this, [this] {
-            if (!typedTargets())
-                AnzahlScheibenChange();
-        });
-    }
+    // Typing a number counts as a change at once, before its value is taken.
+    if (auto *inner = AnzahlScheiben->findChild<QLineEdit *>())
+        connect(inner, &QLineEdit::textEdited, this, &TEinstellungenFRM::changed);
 
     connect(Edit1, &QLineEdit::textChanged, this, &TEinstellungenFRM::changed);
     connect(Edit2, &QLineEdit::textChanged, this, &TEinstellungenFRM::changed);
@@ -276,6 +273,11 @@ QGroupBox *TEinstellungenFRM::buildSortedList(SortedList &l, const char *group, 
                                               const char *listHint)
 {
     l.edit = makeEdit(this, edit, editHint, textHint);
+    // An archer's class and bow hold this many characters; a longer entry could never be
+    // chosen for an archer.
+    l.edit->setMaxLength(Schema::table(Schema::Kind::Tournament, QStringLiteral("Schütze"))
+                             .column(QString::fromUtf8(edit))
+                             ->width);
     l.plus = makeSmallButton(this, plus, kPlus, plusHint);
     l.minus = makeSmallButton(this, minus, QStringLiteral("-"), minusHint);
     l.minus->setEnabled(false);
@@ -313,12 +315,15 @@ void TEinstellungenFRM::connectSortedList(SortedList &l)
 void TEinstellungenFRM::FormShow()
 {
     // The discovery was switched on by the base class; the window always fills the work area.
+    m_unsaved = false;
     Button8->setEnabled(false);
 }
 
 void TEinstellungenFRM::FormActivate()
 {
-    Button8->setEnabled(false);
+    // Coming back after a message box (a failed save, a "Nein") must not take away the saving
+    // of what was typed; with nothing typed since the last load or save "Speichern" is off.
+    Button8->setEnabled(m_unsaved);
 }
 
 void TEinstellungenFRM::FormClose()
@@ -326,6 +331,7 @@ void TEinstellungenFRM::FormClose()
     // Unsaved changes are dropped without a question.
     Vorgabe->setChecked(false);
     Button8->setEnabled(false);
+    m_unsaved = false;
 }
 
 // ---- loading ----------------------------------------------------------------------------------
@@ -355,27 +361,28 @@ void TEinstellungenFRM::fill(const TournamentSettings &s, bool withNameAndTarget
     }
     writeCountForm();
     updateZielEnabled();
+    m_unsaved = false;
     Button8->setEnabled(false);
 }
 
 void TEinstellungenFRM::LoadDefault()
 {
     try {
-        fill(mainForm()->config().defaults(), false);
+        fill(session().config().defaults(), false);
     } catch (const StoreError &e) {
-        mainForm()->showError(e.message());
+        showError(e.message());
     }
 }
 
 void TEinstellungenFRM::LoadFromDB()
 {
-    TournamentFile *file = mainForm()->tournament();
+    TournamentFile *file = session().tournament();
     if (!file)
         return;
     try {
         fill(file->settings(), true);
     } catch (const StoreError &e) {
-        mainForm()->showError(e.message());
+        showError(e.message());
     }
 }
 
@@ -515,25 +522,16 @@ void TEinstellungenFRM::ScheibeMinusClick()
     Ziel->setFocus();
 }
 
-std::optional<int> TEinstellungenFRM::typedTargets() const
-{
-    bool ok = false;
-    const int v = AnzahlScheiben->cleanText().trimmed().toInt(&ok);
-    if (!ok || v < 1)
-        return std::nullopt;
-    return v;
-}
-
 int TEinstellungenFRM::anzahlScheiben() const
 {
-    return SettingsRules::effectiveTargets(typedTargets());
+    return SettingsRules::effectiveTargets(AnzahlScheiben->value());
 }
 
 void TEinstellungenFRM::AnzahlScheibenChange()
 {
     changed();
     const SettingsRules::TargetCount r =
-        SettingsRules::applyTargetCount(typedTargets(), Ziele->count());
+        SettingsRules::applyTargetCount(AnzahlScheiben->value(), Ziele->count());
     if (r.rewrite) {
         const QSignalBlocker block(AnzahlScheiben);
         AnzahlScheiben->setValue(r.value);
@@ -546,6 +544,7 @@ void TEinstellungenFRM::AnzahlScheibenChange()
 
 void TEinstellungenFRM::changed()
 {
+    m_unsaved = true;
     Button8->setEnabled(true);
 }
 
@@ -586,39 +585,37 @@ TournamentSettings TEinstellungenFRM::currentSettings() const
     return s;
 }
 
-void TEinstellungenFRM::saveTo(TournamentFile &file)
-{
-    // Texts wider than their columns (name, organiser: 50) are cut by the store.
-    const TournamentSettings s = currentSettings();
-    file.saveSettings(s);
-    if (!Vorgabe->isChecked())
-        return;
-    mainForm()->config().saveDefaults(s);
-    StationLink &link = mainForm()->link();
-    if (link.isConnected())
-        link.sendReset(TextCut::left(Edit1->text(), 255));
-}
-
 void TEinstellungenFRM::SaveToDB()
 {
-    TournamentFile *file = mainForm()->tournament();
-    if (!file)
-        throw StoreError(QStringLiteral("Es ist kein Turnier geöffnet."));
-    saveTo(*file);
+    session().saveSettings(currentSettings(), Vorgabe->isChecked());
+}
+
+bool TEinstellungenFRM::confirmGroupLoss(int targets)
+{
+    int losing = 0;
+    try {
+        losing = session().tournament()->archersInGroupsAbove(targets);
+    } catch (const StoreError &e) {
+        showError(e.message());
+        return false;
+    }
+    if (losing == 0)
+        return true;
+    return Dialogs::question(this, QStringLiteral("Anzahl Ziele"),
+                             SettingsRules::groupLossQuestion(losing, targets)) == QMessageBox::Yes;
 }
 
 TEinstellungenFRM::SaveResult TEinstellungenFRM::saveOpenTournament()
 {
+    // Archers in groups the course no longer has would lose their group: asked first.
+    if (!confirmGroupLoss(anzahlScheiben()))
+        return SaveResult::Cancelled;
     try {
         SaveToDB();
     } catch (const StoreError &e) {
-        mainForm()->showError(e.message());
+        showError(e.message());
         return SaveResult::Failed;
     }
-    mainForm()->setNewCaption(kTurniereinstellungen);
-    // The station is found again and gets the whole list anew.
-    mainForm()->link().closeConnection();
-    mainForm()->link().startDiscovery();
     return SaveResult::Saved;
 }
 
@@ -626,50 +623,31 @@ TEinstellungenFRM::SaveResult TEinstellungenFRM::saveNewTournament()
 {
     const QString proposed =
         SettingsRules::proposedFileName(Edit1->text(), QDate::currentDate().year());
-    const QString path = Dialogs::saveFileName(this, QStringLiteral("Turnier Speichern"),
-                                               mainForm()->folders().data + proposed,
-                                               QStringLiteral("Korvane Dateien (*.tm3)"));
+    const QString path = Dialogs::saveFileName(
+        this, QStringLiteral("Turnier Speichern"), session().folders().data + proposed,
+        QStringLiteral("Korvane Dateien (*.tm3)"), QStringLiteral("tm3"));
     if (path.isEmpty())
         return SaveResult::Cancelled;
-
-    // The row is written before the main window takes the file over, so a failure leaves no
-    // tournament open and no new file behind.
-    std::unique_ptr<TournamentFile> file;
     try {
-        file = TournamentFile::createFromTemplate(mainForm()->templatePath(), path);
-        saveTo(*file);
+        session().createTournament(path, currentSettings(), Vorgabe->isChecked());
     } catch (const StoreError &e) {
-        if (file) {
-            file.reset();
-            QFile::remove(path);
-        }
-        mainForm()->showError(e.message());
+        showError(e.message());
         return SaveResult::Failed;
     }
-    mainForm()->adoptTournament(std::move(file));
-    mainForm()->setNewCaption(kTurniereinstellungen);
     setCaption(kTurniereinstellungen);
-    // Also sets the title to "Korvane - " and the stored name.
-    mainForm()->EnableTurnier();
-    mainForm()->link().closeConnection();
-    mainForm()->link().startDiscovery();
     return SaveResult::Saved;
 }
 
 void TEinstellungenFRM::Button8Click()
 {
+    // A number still being typed counts as it stands.
+    AnzahlScheiben->interpretText();
     Button8->setEnabled(false);
-    const SaveResult result = mainForm()->tournament() ? saveOpenTournament() : saveNewTournament();
+    const SaveResult result = session().isOpen() ? saveOpenTournament() : saveNewTournament();
     if (result != SaveResult::Saved) {
         // Nothing was saved: what the user typed stays and can be saved again.
         Button8->setEnabled(true);
         return;
     }
-    // Archers in groups the course no longer has lose their group.
-    try {
-        mainForm()->tournament()->clearGroupsAbove(anzahlScheiben());
-    } catch (const StoreError &e) {
-        mainForm()->showError(e.message());
-    }
-    mainForm()->link().startDiscovery();
+    m_unsaved = false;
 }

@@ -13,8 +13,7 @@ class QListWidget;
 class QPushButton;
 class QRadioButton;
 class QSpinBox;
-class ScannerFilter;
-class TournamentFile;
+class ScannerInput;
 
 // The tournament settings: name, organiser, duration, archer classes, bow classes, number and
 // names of the targets. With no tournament open it starts from the defaults and makes a new
@@ -22,13 +21,14 @@ class TournamentFile;
 class TEinstellungenFRM : public ChildWindow {
     Q_OBJECT
 public:
-    explicit TEinstellungenFRM(TMainForm *mainForm);
+    TEinstellungenFRM(Session &session, MainServices &services, QWidget *parent = nullptr);
 
     // Fill the controls from the defaults (Einstellungen) or from the open tournament's row.
     void LoadDefault();
     void LoadFromDB();
     // Writes the controls into the open tournament's row and, with "Als Vorgabe speichern."
-    // checked, into the defaults. Throws StoreError.
+    // checked, into the defaults; archers in groups above the number of targets lose their
+    // group. Throws StoreError.
     void SaveToDB();
 
     // The settings as the controls show them.
@@ -85,10 +85,10 @@ private:
 
     SaveResult saveOpenTournament();
     SaveResult saveNewTournament();
-    void saveTo(TournamentFile &file);
-    std::optional<int> typedTargets() const;
+    bool confirmGroupLoss(int targets);
 
-    ScannerFilter *m_scanner = nullptr;
+    ScannerInput *m_scanner = nullptr;
+    bool m_unsaved = false; // something changed since the last load or save
     QLabel *Panel1 = nullptr;
     QLineEdit *Edit1 = nullptr, *Edit2 = nullptr;
     QRadioButton *Dauer1 = nullptr, *Dauer2 = nullptr;

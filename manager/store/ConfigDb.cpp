@@ -77,17 +77,23 @@ std::optional<PoolEntry> ConfigDb::poolEntry(const QString &name)
 
 void ConfigDb::savePoolEntry(const PoolEntry &e)
 {
-    const QVariantMap values{{QStringLiteral("Name"), e.name},
-                             {QStringLiteral("Verein"), e.verein},
-                             {QStringLiteral("Klasse"), e.klasse},
-                             {QStringLiteral("Bogen"), e.bogen}};
+    savePoolEntries({e});
+}
+
+void ConfigDb::savePoolEntries(const QList<PoolEntry> &entries)
+{
+    static const Schema::Column nameColumn =
+        *Schema::table(Schema::Kind::Config, QStringLiteral("Pool")).column(QStringLiteral("Name"));
     m_db.transaction([&] {
-        const QString stored =
-            Schema::cut(*Schema::table(Schema::Kind::Config, QStringLiteral("Pool"))
-                             .column(QStringLiteral("Name")),
-                        e.name);
-        if (m_db.update(QStringLiteral("Pool"), values, QStringLiteral("Name"), stored) == 0)
-            m_db.insert(QStringLiteral("Pool"), values);
+        for (const PoolEntry &e : entries) {
+            const QVariantMap values{{QStringLiteral("Name"), e.name},
+                                     {QStringLiteral("Verein"), e.verein},
+                                     {QStringLiteral("Klasse"), e.klasse},
+                                     {QStringLiteral("Bogen"), e.bogen}};
+            const QString stored = Schema::cut(nameColumn, e.name);
+            if (m_db.update(QStringLiteral("Pool"), values, QStringLiteral("Name"), stored) == 0)
+                m_db.insert(QStringLiteral("Pool"), values);
+        }
     });
 }
 

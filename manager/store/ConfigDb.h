@@ -20,6 +20,7 @@ public:
     bool isWritable() const { return m_writeProblem.isEmpty(); }
     void close() { m_db.close(); }
     bool isOpen() const { return m_db.isOpen(); }
+    QString path() const { return m_db.path(); }
     Database &db() { return m_db; }
 
     // cfg: `key` is the prefix of a window's columns ("Main", "Neu", "Anmeldung" …).
@@ -37,6 +38,8 @@ public:
     std::optional<PoolEntry> poolEntry(const QString &name);
     // Updates the row of that name, or adds one.
     void savePoolEntry(const PoolEntry &e);
+    // The same for many, in one transaction (a later entry of a name wins).
+    void savePoolEntries(const QList<PoolEntry> &entries);
     QStringList poolNames();
     QStringList poolClubs();
 

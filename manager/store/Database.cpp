@@ -1,7 +1,7 @@
 #include "manager/store/Database.h"
 
 #include "manager/store/StoreError.h"
-#include "shared/EngineText.h"
+#include "shared/sql/EngineText.h"
 
 #include <QAtomicInt>
 #include <QFileInfo>
@@ -137,9 +137,17 @@ void Database::close()
     }
     QSqlDatabase::removeDatabase(m_connection);
     m_open = false;
+    m_depth = 0;
 }
 
 QSqlQuery Database::exec(const QString &sql, const QVariantList &values)
+{
+    QSqlQuery q = prepare(sql);
+    run(q, values);
+    return q;
+}
+
+QSqlQuery Database::prepare(const QString &sql)
 {
     if (!m_open)
         throw StoreError(QStringLiteral("Keine Datenbank geöffnet."));
@@ -148,12 +156,16 @@ QSqlQuery Database::exec(const QString &sql, const QVariantList &values)
     if (!q.prepare(sql))
         throw StoreError(
             QStringLiteral("Datenbankfehler in „%1“: %2").arg(m_path, engineText(q.lastError())));
-    for (const QVariant &v : values)
-        q.addBindValue(v);
-    if (!q.exec())
-        throw StoreError(
-            QStringLiteral("Datenbankfehler in „%1“: %2").arg(m_path, engineText(q.lastError())));
     return q;
+}
+
+void Database::run(QSqlQuery &statement, const QVariantList &values)
+{
+    for (int i = 0; i < values.size(); ++i)
+        statement.bindValue(i, values.at(i));
+    if (!statement.exec())
+        throw StoreError(QStringLiteral("Datenbankfehler in „%1“: %2")
+                             .arg(m_path, engineText(statement.lastError())));
 }
 
 QVariantMap Database::cutValues(const QString &table, const QVariantMap &values) const
@@ -220,13 +232,16 @@ void Database::writeSingleRow(const QString &table, const QVariantMap &values)
 
 void Database::begin()
 {
-    if (!handle().transaction())
+    if (m_depth == 0 && !handle().transaction())
         throw StoreError(QStringLiteral("Datenbankfehler in „%1“: %2")
                              .arg(m_path, engineText(handle().lastError())));
+    ++m_depth;
 }
 
 void Database::commit()
 {
+    if (--m_depth > 0)
+        return;
     if (!handle().commit()) {
         const QString reason = engineText(handle().lastError());
         handle().rollback();
@@ -236,5 +251,8 @@ void Database::commit()
 
 void Database::rollback()
 {
+    // An inner failure travels on to the outermost transaction, which rolls everything back.
+    if (--m_depth > 0)
+        return;
     handle().rollback();
 }

@@ -11,7 +11,8 @@
 #include <QVariantMap>
 
 // One SQLite database file of the program, opened shared. Every statement is prepared with bound
-// values; every write is durable when the call returns. Failures throw StoreError.
+// values; every write is durable when the call returns. Failures throw StoreError. A transaction
+// begun inside another one is part of it: it is committed or rolled back with the outermost.
 class Database : public Transactional<Database> {
 public:
     explicit Database(Schema::Kind kind);
@@ -33,6 +34,10 @@ public:
 
     // Runs one statement with bound values and returns the active query.
     QSqlQuery exec(const QString &sql, const QVariantList &values = {});
+    // A statement prepared once, to be run many times with `run` (a long walk of writes inside
+    // one transaction need not parse its statement for every row).
+    QSqlQuery prepare(const QString &sql);
+    void run(QSqlQuery &statement, const QVariantList &values);
 
     // Writes one row; texts are cut to their column's width. Returns the new row's rowid.
     qint64 insert(const QString &table, const QVariantMap &values);
@@ -56,6 +61,7 @@ private:
     QString m_connection;
     QString m_path;
     bool m_open = false;
+    int m_depth = 0; // transactions inside transactions join the outermost one
 };
 
 // Reads a column of the current row: an empty number reads as 0, an empty text as "".

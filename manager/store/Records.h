@@ -44,12 +44,15 @@ struct Archer {
     int gruppeOrZero() const { return gruppe.value_or(0); }
 };
 
-// One row of Punkte: an archer's points on one target.
+// One row of Punkte: an archer's points on one target. A day without a value stays empty.
 struct TargetPoints {
+    qint64 rowId = 0; // the row's own key: an archer's rows share his ID
     ArcherId id = 0;
     int nr = 0;
-    int tag1 = 0;
-    int tag2 = 0;
+    std::optional<int> tag1;
+    std::optional<int> tag2;
+
+    bool operator==(const TargetPoints &) const = default;
 };
 
 // One row of Pool.

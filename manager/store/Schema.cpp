@@ -1,7 +1,6 @@
 #include "manager/store/Schema.h"
 
 #include "manager/store/StoreError.h"
-#include "shared/TextCut.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -12,27 +11,20 @@ namespace Schema {
 namespace {
 
 using T = Type;
+using TableSchema::index;
+using TableSchema::text;
 
-Column text(const char *name, int width)
-{
-    return {QString::fromUtf8(name), T::Text, width};
-}
 Column col(const char *name, Type type)
 {
-    return {QString::fromUtf8(name), type, 0};
-}
-
-Index index(const char *name, std::initializer_list<IndexColumn> columns)
-{
-    return {QString::fromUtf8(name), QList<IndexColumn>(columns)};
+    return TableSchema::column(name, type);
 }
 IndexColumn asc(const char *c)
 {
-    return {QString::fromUtf8(c), false};
+    return TableSchema::ascending(c);
 }
 IndexColumn desc(const char *c)
 {
-    return {QString::fromUtf8(c), true};
+    return TableSchema::descending(c);
 }
 
 QList<Table> tournamentTables()
@@ -72,8 +64,10 @@ QList<Table> configTables()
     }
     cfg << col("Schriftgröße", T::Int);
     Table config{QStringLiteral("cfg"), cfg, {}};
+    // Class and bow as wide as the archer's own columns, so a pool entry always fills in again.
+    // Older files declare 10; SQLite keeps whatever the program writes, so they work alike.
     Table pool{QStringLiteral("Pool"),
-               {text("Name", 50), text("Verein", 50), text("Klasse", 10), text("Bogen", 10)},
+               {text("Name", 50), text("Verein", 50), text("Klasse", 20), text("Bogen", 20)},
                {index("Name", {asc("Name")})}};
     Table defaults{QStringLiteral("Einstellungen"),
                    {text("Name", 50), text("Veranstalter", 50), col("Dauer", T::Word),
@@ -83,77 +77,13 @@ QList<Table> configTables()
     return {config, pool, defaults};
 }
 
-QList<Table> stationTables()
-{
-    Table schuetze{QStringLiteral("Schütze"),
-                   {col("ID", T::Word), text("Name", 50), col("Gruppe", T::Word)},
-                   {index("ByID", {asc("ID")}), index("ByName", {asc("Name")}),
-                    index("ByGruppe", {asc("Gruppe")})}};
-    return {schuetze};
-}
-
-QString quoted(const QString &name)
-{
-    return QLatin1Char('"') + name + QLatin1Char('"');
-}
-
-QString columnSql(const Column &c)
-{
-    const QString q = quoted(c.name);
-    switch (c.type) {
-    case T::Text:
-        return q + QStringLiteral(" TEXT(%1)").arg(c.width);
-    case T::Memo:
-        return q + QStringLiteral(" TEXT");
-    case T::Word:
-        // "Dauer" takes 1 or 2; every other word column the unsigned 16-bit range.
-        if (c.name == QLatin1String("Dauer"))
-            return q + QStringLiteral(" INTEGER CHECK (%1 BETWEEN 0 AND 2)").arg(q);
-        return q + QStringLiteral(" INTEGER CHECK (%1 BETWEEN 0 AND 65535)").arg(q);
-    case T::Int:
-        return q + QStringLiteral(" INTEGER CHECK (%1 BETWEEN -2147483648 AND 2147483647)").arg(q);
-    case T::Int64:
-        return q + QStringLiteral(" INTEGER");
-    case T::Float:
-        return q + QStringLiteral(" REAL");
-    case T::Bool:
-        return q + QStringLiteral(" BOOLEAN CHECK (%1 IN (0, 1))").arg(q);
-    case T::AutoInc:
-        return q + QStringLiteral(" INTEGER PRIMARY KEY AUTOINCREMENT");
-    }
-    return q;
-}
-
-bool isTextColumn(const Table &t, const QString &name)
-{
-    const Column *c = t.column(name);
-    return c && (c->type == T::Text || c->type == T::Memo);
-}
-
 } // namespace
-
-const Column *Table::column(const QString &n) const
-{
-    for (const Column &c : columns)
-        if (c.name == n)
-            return &c;
-    return nullptr;
-}
 
 const QList<Table> &tables(Kind kind)
 {
     static const QList<Table> tournament = tournamentTables();
     static const QList<Table> config = configTables();
-    static const QList<Table> station = stationTables();
-    switch (kind) {
-    case Kind::Tournament:
-        return tournament;
-    case Kind::Config:
-        return config;
-    case Kind::Station:
-        break;
-    }
-    return station;
+    return kind == Kind::Tournament ? tournament : config;
 }
 
 const Table &table(Kind kind, const QString &name)
@@ -174,34 +104,7 @@ QStringList requiredTables(Kind kind)
 
 void create(QSqlDatabase &db, Kind kind)
 {
-    QSqlQuery q(db);
-    for (const Table &t : tables(kind)) {
-        QStringList cols;
-        for (const Column &c : t.columns)
-            cols << columnSql(c);
-        if (!q.exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(t.name), cols.join(", "))))
-            throw StoreError(q.lastError().text());
-        for (const Index &i : t.indexes) {
-            QStringList parts;
-            for (const IndexColumn &ic : i.columns) {
-                // Text keys compare without regard to case, as the lists show them.
-                QString part = quoted(ic.column);
-                if (isTextColumn(t, ic.column))
-                    part += QStringLiteral(" COLLATE NOCASE");
-                parts << part + (ic.descending ? QStringLiteral(" DESC") : QString());
-            }
-            if (!q.exec(QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
-                            .arg(quoted(i.name), quoted(t.name), parts.join(", "))))
-                throw StoreError(q.lastError().text());
-        }
-    }
-}
-
-QString cut(const Column &column, const QString &text)
-{
-    if (column.type != T::Text)
-        return text;
-    return TextCut::left(text, column.width);
+    TableSchema::create(db, tables(kind));
 }
 
 QString storedIndexName(const QString &table, const QString &indexName)

@@ -1,42 +1,24 @@
 #pragma once
 
+#include "shared/sql/TableSchema.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 class QSqlDatabase;
 
-// The one description of the three databases: the tournament file, the configuration database
-// and the group station's table. Templates, checks and width cuts are all derived from it.
+// The one description of the manager's two databases: the tournament file and the configuration
+// database. Templates, checks and width cuts are all derived from it.
 namespace Schema {
 
-enum class Type { Text, Word, Int, Int64, Float, Bool, Memo, AutoInc };
+using Type = TableSchema::Type;
+using Column = TableSchema::Column;
+using IndexColumn = TableSchema::IndexColumn;
+using Index = TableSchema::Index;
+using Table = TableSchema::Table;
 
-struct Column {
-    QString name;
-    Type type;
-    int width = 0; // characters, for Text only
-};
-
-struct IndexColumn {
-    QString column;
-    bool descending = false;
-};
-
-struct Index {
-    QString name; // the stored SQLite name (unique per database)
-    QList<IndexColumn> columns;
-};
-
-struct Table {
-    QString name;
-    QList<Column> columns;
-    QList<Index> indexes;
-
-    const Column *column(const QString &name) const;
-};
-
-enum class Kind { Tournament, Config, Station };
+enum class Kind { Tournament, Config };
 
 const QList<Table> &tables(Kind kind);
 const Table &table(Kind kind, const QString &name);
@@ -48,7 +30,10 @@ QStringList requiredTables(Kind kind);
 void create(QSqlDatabase &db, Kind kind);
 
 // A text cut to the width its column allows (unchanged for memos and non-text columns).
-QString cut(const Column &column, const QString &text);
+inline QString cut(const Column &column, const QString &text)
+{
+    return TableSchema::cut(column, text);
+}
 
 // The index of Schütze added to a tournament file when it is opened.
 inline const QString kSchonerIndex = QStringLiteral("BySchoner");

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlRecord>
+#include <filesystem>
 
 namespace {
 const QString kTurnier = QStringLiteral("Turnier");
@@ -23,6 +24,23 @@ std::optional<int> readOptional(const QVariant &v)
     if (v.isNull())
         return std::nullopt;
     return v.toInt();
+}
+
+std::filesystem::path nativePath(const QString &path)
+{
+#ifdef Q_OS_WIN
+    return std::filesystem::path(path.toStdWString());
+#else
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+#endif
+}
+
+// Moves `from` onto `to`, replacing `to` atomically where it exists.
+bool renameOver(const QString &from, const QString &to)
+{
+    std::error_code error;
+    std::filesystem::rename(nativePath(from), nativePath(to), error);
+    return !error;
 }
 } // namespace
 
@@ -42,7 +60,8 @@ std::unique_ptr<TournamentFile> TournamentFile::open(const QString &path)
 }
 
 std::unique_ptr<TournamentFile> TournamentFile::createFromTemplate(const QString &templatePath,
-                                                                   const QString &target)
+                                                                   const QString &target,
+                                                                   const Fill &fill)
 {
     if (!QFileInfo::exists(templatePath))
         throw StoreError(QStringLiteral("Die Vorlage „%1“ fehlt.").arg(templatePath));
@@ -63,20 +82,20 @@ std::unique_ptr<TournamentFile> TournamentFile::createFromTemplate(const QString
         throw StoreError(QStringLiteral("Die Datei „%1“ kann nicht vollständig geschrieben werden.")
                              .arg(target));
     }
-    if (QFile::exists(target) && !QFile::remove(target)) {
+    try {
+        std::unique_ptr<TournamentFile> made = open(temp);
+        if (fill)
+            made->m_db.transaction([&] { fill(*made); });
+    } catch (...) {
+        QFile::remove(temp);
+        throw;
+    }
+    // Renamed over the old file in one step: at every moment one of the two is in place.
+    if (!renameOver(temp, target)) {
         QFile::remove(temp);
         throw StoreError(QStringLiteral("Die Datei „%1“ kann nicht ersetzt werden.").arg(target));
     }
-    if (!QFile::rename(temp, target)) {
-        QFile::remove(temp);
-        throw StoreError(QStringLiteral("Die Datei „%1“ kann nicht angelegt werden.").arg(target));
-    }
-    try {
-        return open(target);
-    } catch (...) {
-        QFile::remove(target);
-        throw;
-    }
+    return open(target);
 }
 
 void TournamentFile::ensureSchonerIndex()
@@ -121,26 +140,46 @@ int TournamentFile::archerCount()
     return q.next() ? q.value(0).toInt() : 0;
 }
 
-Archer TournamentFile::readArcher(const QSqlQuery &q)
+// Positions of the columns of Schütze in a result; looked up once per query, not per value.
+struct TournamentFile::ArcherColumns {
+    explicit ArcherColumns(const QSqlRecord &r)
+        : id(r.indexOf("ID")), name(r.indexOf("Name")), verein(r.indexOf("Verein")),
+          klasse(r.indexOf("Klasse")), bogen(r.indexOf("Bogen")), anwTage(r.indexOf("AnwTage")),
+          gruppe(r.indexOf("Gruppe")), platz(r.indexOf("Platz")), punkte1(r.indexOf("Punkte1")),
+          punkte2(r.indexOf("Punkte2")), punkteGes(r.indexOf("PunkteGes")), kill(r.indexOf("Kill")),
+          koerper(r.indexOf(QStringLiteral("Körper"))), wertung(r.indexOf("Wertung")),
+          szDruck1(r.indexOf("SZ_Druck1")), szDruck2(r.indexOf("SZ_Druck2"))
+    {
+    }
+    int id, name, verein, klasse, bogen, anwTage, gruppe, platz, punkte1, punkte2, punkteGes, kill,
+        koerper, wertung, szDruck1, szDruck2;
+};
+
+Archer TournamentFile::readArcher(const QSqlQuery &q, const ArcherColumns &c)
 {
     Archer a;
-    a.id = q.value("ID").toLongLong();
-    a.name = q.value("Name").toString();
-    a.verein = q.value("Verein").toString();
-    a.klasse = q.value("Klasse").toString();
-    a.bogen = q.value("Bogen").toString();
-    a.anwTage = q.value("AnwTage").toInt();
-    a.gruppe = readOptional(q.value("Gruppe"));
-    a.platz = readOptional(q.value("Platz"));
-    a.punkte1 = q.value("Punkte1").toInt();
-    a.punkte2 = q.value("Punkte2").toInt();
-    a.punkteGes = readOptional(q.value("PunkteGes"));
-    a.kill = q.value("Kill").toLongLong();
-    a.koerper = q.value("Körper").toLongLong();
-    a.wertung = q.value("Wertung").toDouble();
-    a.szDruck1 = q.value("SZ_Druck1").toBool();
-    a.szDruck2 = q.value("SZ_Druck2").toBool();
+    a.id = q.value(c.id).toLongLong();
+    a.name = q.value(c.name).toString();
+    a.verein = q.value(c.verein).toString();
+    a.klasse = q.value(c.klasse).toString();
+    a.bogen = q.value(c.bogen).toString();
+    a.anwTage = q.value(c.anwTage).toInt();
+    a.gruppe = readOptional(q.value(c.gruppe));
+    a.platz = readOptional(q.value(c.platz));
+    a.punkte1 = q.value(c.punkte1).toInt();
+    a.punkte2 = q.value(c.punkte2).toInt();
+    a.punkteGes = readOptional(q.value(c.punkteGes));
+    a.kill = q.value(c.kill).toLongLong();
+    a.koerper = q.value(c.koerper).toLongLong();
+    a.wertung = q.value(c.wertung).toDouble();
+    a.szDruck1 = q.value(c.szDruck1).toBool();
+    a.szDruck2 = q.value(c.szDruck2).toBool();
     return a;
+}
+
+Archer TournamentFile::readArcher(const QSqlQuery &q)
+{
+    return readArcher(q, ArcherColumns(q.record()));
 }
 
 QVariantMap TournamentFile::archerValues(const Archer &a)
@@ -162,12 +201,16 @@ QVariantMap TournamentFile::archerValues(const Archer &a)
             {QStringLiteral("SZ_Druck2"), a.szDruck2}};
 }
 
-QList<Archer> TournamentFile::archers(ArcherOrder order)
+QList<Archer> TournamentFile::archers(ArcherOrder order, const ArcherFilter &filter)
 {
     QList<Archer> list;
-    QSqlQuery q = m_db.exec(QStringLiteral("SELECT * FROM \"Schütze\" ORDER BY rowid"));
+    QVariantList binds;
+    const QString where = ArcherFilters::whereClause(filter, binds);
+    QSqlQuery q =
+        m_db.exec(QStringLiteral("SELECT * FROM \"Schütze\"%1 ORDER BY rowid").arg(where), binds);
+    const ArcherColumns columns(q.record());
     while (q.next())
-        list << readArcher(q);
+        list << readArcher(q, columns);
     ArcherOrders::sort(list, order);
     return list;
 }
@@ -177,7 +220,7 @@ std::optional<Archer> TournamentFile::archer(ArcherId id)
     QSqlQuery q = m_db.exec(QStringLiteral("SELECT * FROM \"Schütze\" WHERE \"ID\" = ?"), {id});
     if (!q.next())
         return std::nullopt;
-    return readArcher(q);
+    return readArcher(q, ArcherColumns(q.record()));
 }
 
 ArcherId TournamentFile::insertArcher(const Archer &a)
@@ -216,13 +259,43 @@ int TournamentFile::clearGroupsAbove(int anzZiele)
     return changed;
 }
 
+void TournamentFile::setPrintMarks(const QList<ArcherId> &ids, bool szDruck1)
+{
+    if (ids.isEmpty())
+        return;
+    m_db.transaction([&] {
+        for (ArcherId id : ids)
+            m_db.exec(QStringLiteral("UPDATE \"Schütze\" SET \"SZ_Druck1\" = ? WHERE \"ID\" = ?"),
+                      {szDruck1, id});
+    });
+}
+
+int TournamentFile::markAllForPrinting()
+{
+    int changed = 0;
+    m_db.transaction([&] {
+        QSqlQuery q = m_db.exec(QStringLiteral("UPDATE \"Schütze\" SET \"SZ_Druck1\" = ?"), {true});
+        changed = q.numRowsAffected();
+    });
+    return changed;
+}
+
+int TournamentFile::archersInGroupsAbove(int anzZiele)
+{
+    QSqlQuery q = m_db.exec(QStringLiteral("SELECT COUNT(*) FROM \"Schütze\" WHERE \"Gruppe\" > ?"),
+                            {anzZiele});
+    return q.next() ? q.value(0).toInt() : 0;
+}
+
 QList<TargetPoints> TournamentFile::targetPoints(ArcherId archerId)
 {
     QList<TargetPoints> rows;
-    QSqlQuery q = m_db.exec(
-        QStringLiteral("SELECT * FROM \"Punkte\" WHERE \"ID\" = ? ORDER BY rowid"), {archerId});
+    QSqlQuery q =
+        m_db.exec(QStringLiteral("SELECT rowid, * FROM \"Punkte\" WHERE \"ID\" = ? ORDER BY rowid"),
+                  {archerId});
     while (q.next())
-        rows << TargetPoints{q.value("ID").toLongLong(), q.value("Nr").toInt(),
-                             q.value("Tag1").toInt(), q.value("Tag2").toInt()};
+        rows << TargetPoints{q.value(0).toLongLong(), q.value("ID").toLongLong(),
+                             q.value("Nr").toInt(), readOptional(q.value("Tag1")),
+                             readOptional(q.value("Tag2"))};
     return rows;
 }

@@ -1,5 +1,5 @@
 // The database engine's errors as German sentences, with the engine's own text kept after them.
-#include "shared/EngineText.h"
+#include "shared/sql/EngineText.h"
 
 #include <QtTest>
 

@@ -1,7 +1,7 @@
 #include "tests/station/StationTestSupport.h"
 
+#include "board/BoardList.h"
 #include "station/GroupBoard.h"
-#include "station/GroupList.h"
 #include "station/Shape.h"
 #include "station/StationStore.h"
 #include "station/TForm1.h"
@@ -185,8 +185,8 @@ bool frameVisible(TForm1 &form)
 
 void dropEntryAt(TForm1 &form, const QString &from, const QString &to, int row)
 {
-    auto *source = form.findChild<GroupList *>(from);
-    auto *target = form.findChild<GroupList *>(to);
+    auto *source = form.findChild<BoardList *>(from);
+    auto *target = form.findChild<BoardList *>(to);
     QVERIFY(source && target);
     QVERIFY(row < source->count());
     source->setCurrentRow(row);
@@ -196,7 +196,7 @@ void dropEntryAt(TForm1 &form, const QString &from, const QString &to, int row)
 
 void dropEntry(TForm1 &form, const QString &from, const QString &to, const QString &name)
 {
-    auto *source = form.findChild<GroupList *>(from);
+    auto *source = form.findChild<BoardList *>(from);
     QVERIFY(source);
     const QList<QListWidgetItem *> found = source->findItems(name, Qt::MatchExactly);
     QVERIFY(!found.isEmpty());

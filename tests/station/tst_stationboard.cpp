@@ -1,8 +1,8 @@
 // The station's group board offscreen: boxes and their layout, strip colours, drops and what they
 // send, locking, the slot cap, the wheel and the waiting frame.
+#include "board/BoardList.h"
 #include "shared/GroupBoardRules.h"
 #include "station/GroupBoard.h"
-#include "station/GroupList.h"
 #include "station/Shape.h"
 #include "station/StationServer.h"
 #include "station/StationStore.h"
@@ -85,7 +85,7 @@ private slots:
         // 1000 px window, 213 px left panel: (787 - 30) / 170 = 4 columns, 3 rows.
         QCOMPARE(scroll->width(), 787);
         for (int g = 1; g <= 12; ++g) {
-            GroupList *list = form.findChild<GroupList *>(QStringLiteral("G%1").arg(g));
+            BoardList *list = form.findChild<BoardList *>(QStringLiteral("G%1").arg(g));
             QVERIFY(list);
             QCOMPARE(list, form.board().list(g));
             QCOMPARE(form.board().strip(g)->text(), QStringLiteral("Gruppe %1").arg(g));
@@ -96,7 +96,7 @@ private slots:
             QCOMPARE(list->pos(), QPoint(column * 173 + 4, row * 174 + 24));
             QCOMPARE(form.board().strip(g)->pos(), QPoint(column * 173 + 4, row * 174 + 4));
         }
-        QVERIFY(!form.findChild<GroupList *>("G13"));
+        QVERIFY(!form.findChild<BoardList *>("G13"));
         QCOMPARE(form.findChild<QLabel *>("Panel2")->text(),
                  QStringLiteral("Ohne Gruppe (0 von 0)"));
 
@@ -153,7 +153,7 @@ private slots:
     {
         Board b;
         QVERIFY(b.start(2, {{1, "Adler", 1}}));
-        GroupList *g1 = b.form->board().list(1);
+        BoardList *g1 = b.form->board().list(1);
         QVERIFY(!b.form->board().DrgOver(g1, g1));
         QVERIFY(!b.form->board().DrgOver(g1, b.form->findChild<QLabel *>("Panel2")));
         QVERIFY(b.form->board().DrgOver(b.form->board().list(2), g1));
@@ -196,7 +196,7 @@ private slots:
 
         board.setPopupComponent(board.list(2));
         lock->trigger();
-        GroupList *g2 = board.list(2);
+        BoardList *g2 = board.list(2);
         QVERIFY(!g2->dragEnabled());
         QVERIFY(!g2->hasDragOverHandler());
         QCOMPARE(listColour(form, 2), Silver);
@@ -236,9 +236,9 @@ private slots:
     {
         Board b;
         QVERIFY(b.start(2, {{1, "Adler", 1}}));
-        b.form->board().setPopupComponent(b.form->findChild<GroupList *>("G"));
+        b.form->board().setPopupComponent(b.form->findChild<BoardList *>("G"));
         b.form->board().Gruppesperren1Click();
-        QVERIFY(b.form->findChild<GroupList *>("G")->dragEnabled());
+        QVERIFY(b.form->findChild<BoardList *>("G")->dragEnabled());
         b.form->board().setPopupComponent(nullptr);
         b.form->board().Gruppesperren1Click();
         QVERIFY(b.form->board().list(1)->dragEnabled());
@@ -295,7 +295,7 @@ private slots:
         QVERIFY(b.start(250, {{1, "Adler", 200}, {2, "Bär", 201}}));
         QVERIFY(b.form->board().list(200));
         QVERIFY(!b.form->board().list(201));
-        QVERIFY(!b.form->findChild<GroupList *>("G201"));
+        QVERIFY(!b.form->findChild<BoardList *>("G201"));
         auto *note = b.form->findChild<QLabel *>("Hinweis");
         QVERIFY(note->isVisible());
         QVERIFY(note->text().contains("200") && note->text().contains("250"));
@@ -340,7 +340,7 @@ private slots:
         auto *label2 = form.findChild<QLabel *>("Label2");
         QCOMPARE(label2->text(), QStringLiteral("Warte auf Serververbindung..."));
         QCOMPARE(shape2->size(), QSize(320, 186));
-        const int l = form.findChild<GroupList *>("G")->width();
+        const int l = form.findChild<BoardList *>("G")->width();
         auto expected = [&] {
             const QRect outer = form.frameGeometry();
             return QPoint((outer.width() - l) / 2 - 180, outer.height() / 2 - 150);

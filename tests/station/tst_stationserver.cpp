@@ -2,9 +2,9 @@
 // board after it, the relay of group records and the manager count, on 127.0.0.1 and, as root,
 // with managers on another host (network namespaces); and the station under hostile or broken
 // peers: floods of records and connections, a manager that does not read, ports held by others.
+#include "board/BoardList.h"
 #include "shared/Discovery.h"
 #include "station/GroupBoard.h"
-#include "station/GroupList.h"
 #include "station/Shape.h"
 #include "station/StationServer.h"
 #include "station/StationStore.h"

@@ -1,6 +1,6 @@
 // The station's working copy: a private folder per run, the table in its two orders, the row
 // operations and what happens without a template.
-#include "manager/store/StoreError.h"
+#include "shared/sql/StoreError.h"
 #include "station/StationStore.h"
 #include "tests/station/StationTestSupport.h"
 

@@ -38,6 +38,8 @@ private slots:
     void badFilesAreRefusedUntouched_data();
     void badFilesAreRefusedUntouched();
     void deleteArcherRemovesHisPoints();
+    void printMarks_data();
+    void printMarks();
     void createFromTemplateLeavesNothingOnFailure();
     void firstRunCopyOfConfig();
     void poolEntryUpdatedNotDuplicated();
@@ -50,6 +52,10 @@ private slots:
     void damagedFilesAreRefusedUntouched();
     void readOnlyFileIsRefused();
     void engineErrorsInGerman();
+    void replacingKeepsTheOldFileUntilTheNewIsWhole_data();
+    void replacingKeepsTheOldFileUntilTheNewIsWhole();
+    void innerTransactionJoinsTheOuter();
+    void olderPoolKeepsLongClassAndBow();
 };
 
 QStringList TestStore::indexNames(const QString &file, const QString &table)
@@ -371,6 +377,54 @@ void TestStore::deleteArcherRemovesHisPoints()
     QCOMPARE(file->targetPoints(second).size(), 3);
 }
 
+void TestStore::printMarks_data()
+{
+    QTest::addColumn<bool>("innerFails");
+    QTest::addColumn<bool>("outerFails");
+    QTest::addColumn<QList<bool>>("marks"); // SZ_Druck1 of the three archers afterwards
+    QTest::newRow("both written") << false << false << QList<bool>{false, false, true};
+    QTest::newRow("inner failure undoes the outer work")
+        << true << false << QList<bool>{true, true, true};
+    QTest::newRow("outer failure undoes the inner work")
+        << false << true << QList<bool>{true, true, true};
+}
+
+void TestStore::printMarks()
+{
+    QFETCH(bool, innerFails);
+    QFETCH(bool, outerFails);
+    QFETCH(QList<bool>, marks);
+    QTemporaryDir dir;
+    auto file = TournamentFile::open(TestSupport::copyTemplate(dir, "Korvane.abs", "t.tm3"));
+    QList<ArcherId> ids;
+    for (int i = 0; i < 3; ++i)
+        ids << file->insertArcher(Archer{});
+    QCOMPARE(file->markAllForPrinting(), 3);
+    // A transaction inside another joins it: written together, or not at all.
+    try {
+        file->db().transaction([&] {
+            file->setPrintMarks({ids[0]}, false);
+            file->db().transaction([&] {
+                file->setPrintMarks({ids[1]}, false);
+                if (innerFails)
+                    throw StoreError(QStringLiteral("innen"));
+            });
+            if (outerFails)
+                throw StoreError(QStringLiteral("außen"));
+        });
+        QVERIFY(!innerFails && !outerFails);
+    } catch (const StoreError &) {
+        QVERIFY(innerFails || outerFails);
+    }
+    QList<bool> got;
+    for (ArcherId id : ids)
+        got << file->archer(id)->szDruck1;
+    QCOMPARE(got, marks);
+    // The next transaction starts afresh.
+    file->setPrintMarks(ids, false);
+    QCOMPARE(file->archer(ids[2])->szDruck1, false);
+}
+
 void TestStore::createFromTemplateLeavesNothingOnFailure()
 {
     QTemporaryDir dir;
@@ -619,6 +673,92 @@ void TestStore::engineErrorsInGerman()
                      QStringLiteral("Der Datenträger ist voll (database or disk is full)")),
                  qPrintable(e.message()));
     }
+}
+
+void TestStore::replacingKeepsTheOldFileUntilTheNewIsWhole_data()
+{
+    QTest::addColumn<bool>("fillFails");
+    QTest::newRow("filled") << false;
+    QTest::newRow("fill fails") << true;
+}
+
+void TestStore::replacingKeepsTheOldFileUntilTheNewIsWhole()
+{
+    QFETCH(bool, fillFails);
+    QTemporaryDir dir;
+    const QString templ = QDir(TestSupport::binFolder()).filePath("Korvane.abs");
+    const QString target = dir.filePath("turnier.tm3");
+    {
+        auto old = TournamentFile::createFromTemplate(templ, target);
+        TournamentSettings s;
+        s.name = QStringLiteral("Alt");
+        old->saveSettings(s);
+    }
+    bool sawOldDuringFill = false;
+    auto fill = [&](TournamentFile &made) {
+        TournamentSettings s;
+        s.name = QStringLiteral("Neu");
+        made.saveSettings(s);
+        // While the new file is being written the old one is still in its place.
+        sawOldDuringFill = TournamentFile::open(target)->settings().name == QLatin1String("Alt");
+        if (fillFails)
+            throw StoreError(QStringLiteral("Schreibfehler"));
+    };
+    if (fillFails)
+        QVERIFY_THROWS_EXCEPTION(StoreError,
+                                 TournamentFile::createFromTemplate(templ, target, fill));
+    else
+        QCOMPARE(TournamentFile::createFromTemplate(templ, target, fill)->settings().name,
+                 QStringLiteral("Neu"));
+    QVERIFY(sawOldDuringFill);
+    QCOMPARE(TournamentFile::open(target)->settings().name,
+             fillFails ? QStringLiteral("Alt") : QStringLiteral("Neu"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"turnier.tm3"});
+}
+
+void TestStore::innerTransactionJoinsTheOuter()
+{
+    QTemporaryDir dir;
+    auto file = TournamentFile::open(TestSupport::copyTemplate(dir, "Korvane.abs", "t.tm3"));
+    Archer a;
+    a.name = QStringLiteral("Gruppe 30");
+    a.anwTage = 12;
+    a.gruppe = 30;
+    const ArcherId id = file->insertArcher(a);
+    // clearGroupsAbove has a transaction of its own; inside another one it is part of it.
+    QVERIFY_THROWS_EXCEPTION(StoreError, file->db().transaction([&] {
+        QCOMPARE(file->clearGroupsAbove(20), 1);
+        throw StoreError(QStringLiteral("später gescheitert"));
+    }));
+    QCOMPARE(file->archer(id)->gruppe, std::optional<int>(30));
+    file->db().transaction([&] { file->clearGroupsAbove(20); });
+    QVERIFY(!file->archer(id)->gruppe);
+}
+
+void TestStore::olderPoolKeepsLongClassAndBow()
+{
+    // A configuration file of an earlier version declares the pool's class and bow 10 wide.
+    QTemporaryDir dir;
+    const QString path = TestSupport::copyTemplate(dir, "Korvane.cfg", "Korvane.cfg");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("o"));
+        db.setDatabaseName(path);
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        QVERIFY(q.exec(QStringLiteral("DROP TABLE \"Pool\"")));
+        QVERIFY(q.exec(QStringLiteral("CREATE TABLE \"Pool\" (\"Name\" TEXT(50), \"Verein\" "
+                                      "TEXT(50), \"Klasse\" TEXT(10), \"Bogen\" TEXT(10))")));
+        QVERIFY(
+            q.exec(QStringLiteral("CREATE INDEX \"Name\" ON \"Pool\" (\"Name\" COLLATE NOCASE)")));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("o"));
+    ConfigDb cfg;
+    cfg.open(path);
+    cfg.savePoolEntry({"Lang, Lea", "", "Schüler männlich 12", "Traditionell Langbogen"});
+    const std::optional<PoolEntry> back = cfg.poolEntry("Lang, Lea");
+    QVERIFY(back);
+    QCOMPARE(back->klasse, QStringLiteral("Schüler männlich 12"));
+    QCOMPARE(back->bogen, QStringLiteral("Traditionell Langbog")); // the archer's 20
 }
 
 QTEST_GUILESS_MAIN(TestStore)

@@ -1,45 +1,69 @@
 #pragma once
 
-// A manager main window on fresh folders for window tests. Header-only, so only tests that link
+// The manager on fresh folders for window tests and benchmarks: a session with its configuration
+// open and, unless asked otherwise, a main window on it. Header-only, so only programs that link
 // korvane_manager pull it in.
 
 #include "manager/main/ChildWindow.h"
 #include "manager/main/Dialogs.h"
 #include "manager/main/TMainForm.h"
+#include "manager/session/Session.h"
 #include "manager/store/Folders.h"
 #include "manager/store/TournamentFile.h"
 #include "tests/support/TestSupport.h"
 
 #include <QCoreApplication>
-#include <QDir>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
 class MainFormFixture {
 public:
-    // Program folder: the build's bin folder (templates); data and config in a temporary folder.
-    MainFormFixture() : MainFormFixture(TestSupport::binFolder() + QStringLiteral("/")) {}
+    struct Options {
+        QString programFolder;     // templates; empty: the folder of the built programs
+        bool mainWindow = true;    // false: the session alone
+        bool answerDialogs = true; // false: whoever runs the program answers them
+    };
+
+    MainFormFixture() : MainFormFixture(Options{}) {}
     explicit MainFormFixture(const QString &programFolder)
+        : MainFormFixture(Options{programFolder, true, true})
     {
-        m_folders.program = programFolder;
+    }
+    explicit MainFormFixture(const Options &options)
+        : m_answerDialogs(options.answerDialogs), m_mainWindow(options.mainWindow)
+    {
+        m_folders.program = options.programFolder.isEmpty()
+                                ? TestSupport::binFolder() + QStringLiteral("/")
+                                : options.programFolder;
         m_folders.data = m_dir.filePath(QStringLiteral("data")) + QStringLiteral("/");
         m_folders.config = m_dir.filePath(QStringLiteral("cfg")) + QStringLiteral("/");
         m_folders.createMissing();
-        Dialogs::install(&script);
-        form = std::make_unique<TMainForm>(m_folders);
-        QString error;
-        if (!form->openConfig(&error))
-            qWarning("%s", qPrintable(error));
-        form->show();
+        if (m_answerDialogs)
+            Dialogs::install(&script);
+        start();
     }
     ~MainFormFixture()
     {
         form.reset();
-        Dialogs::install(nullptr);
+        session.reset();
+        if (m_answerDialogs)
+            Dialogs::install(nullptr);
     }
     MainFormFixture(const MainFormFixture &) = delete;
     MainFormFixture &operator=(const MainFormFixture &) = delete;
+
+    // Ends the program (the main window closes as by the user) and starts it again on the same
+    // folders.
+    void restart()
+    {
+        if (form)
+            form->close();
+        form.reset();
+        session.reset();
+        start();
+    }
 
     const Folders &folders() const { return m_folders; }
     QString tempPath(const QString &name) const { return m_dir.filePath(name); }
@@ -50,18 +74,32 @@ public:
     {
         const QString path = m_folders.data + fileName;
         auto file = TournamentFile::createFromTemplate(
-            TestSupport::binFolder() + QStringLiteral("/Korvane.abs"), path);
+            m_folders.program + QStringLiteral("Korvane.abs"), path);
         file->saveSettings(settings);
-        for (const Archer &a : archers)
-            file->insertArcher(a);
+        file->db().transaction([&] {
+            for (const Archer &a : archers)
+                file->insertArcher(a);
+        });
         return path;
     }
 
-    // Opens the file as "Turnier öffnen" does (it also shows the settings window).
+    // Opens the file as "Turnier öffnen" does (with a main window it also shows the settings
+    // window).
     void openTournament(const QString &path)
     {
+        if (!form) {
+            session->open(path);
+            return;
+        }
         form->setPendingFile(path);
         form->FileOpen1Execute();
+    }
+
+    // Makes the main window the active window, as a user's click does.
+    bool activate()
+    {
+        form->activateWindow();
+        return QTest::qWaitForWindowActive(form.get());
     }
 
     // Lets closed windows go away.
@@ -80,11 +118,27 @@ public:
     {
         return form->findChild<T *>(QString::fromLatin1(objectName));
     }
+    QPushButton *button(const char *objectName) const { return find<QPushButton>(objectName); }
 
     Dialogs::Script script;
+    std::unique_ptr<Session> session;
     std::unique_ptr<TMainForm> form;
 
 private:
+    void start()
+    {
+        session = std::make_unique<Session>(m_folders);
+        QString error;
+        if (!session->openConfig(&error))
+            qWarning("%s", qPrintable(error));
+        if (m_mainWindow) {
+            form = std::make_unique<TMainForm>(*session);
+            form->show();
+        }
+    }
+
     QTemporaryDir m_dir;
     Folders m_folders;
+    bool m_answerDialogs;
+    bool m_mainWindow;
 };

@@ -90,7 +90,7 @@ struct Board {
     {
         return w->findChild<QScrollArea *>(QStringLiteral("ScrollBox1"));
     }
-    TournamentFile &file() const { return *fx.form->tournament(); }
+    TournamentFile &file() const { return *fx.session->tournament(); }
     Opt storedGruppe(int id) const { return file().archer(id)->gruppe; }
     // The ID of the archer of that name (the first one of that name).
     int idOf(const QString &name) const
@@ -191,7 +191,7 @@ private slots:
         QFETCH(int, columns);
         Board b(56, {archer(QStringLiteral("Jäger"))});
         // Free of the work area's layout, the board takes any width; Panel2 keeps 202 px of it.
-        b.fx.form->childArea()->layout()->removeWidget(b.w);
+        b.w->parentWidget()->layout()->removeWidget(b.w);
         b.w->resize(202 + scrollWidth, 600);
         QCoreApplication::processEvents();
         QCOMPARE(b.scrollBox()->width(), scrollWidth);
@@ -345,7 +345,7 @@ private slots:
         Board b(3, {archer(QStringLiteral("Mara"), 2), archer(QStringLiteral("Ben"), 1)});
         StationStandIn station;
         QVERIFY(station.listen(QHostAddress(QHostAddress::LocalHost)));
-        StationLink &link = b.fx.form->link();
+        StationLink &link = b.fx.session->link();
         link.setPorts(station.udpPort(), station.tcpPort());
         link.timer()->setInterval(24 * 3600 * 1000);
         QSignalSpy transferred(&link, &StationLink::transferDone);
@@ -460,7 +460,7 @@ private slots:
         // As the link does after storing a group record from the station.
         b.file().setGruppe(b.idOf(QStringLiteral("Mara")), 5);
         b.file().setGruppe(b.idOf(QStringLiteral("Zoe")), 0);
-        emit b.fx.form->link().groupsChanged();
+        emit b.fx.session->link().groupsChanged();
         QCOMPARE(names(b.list(5)), QStringList{QStringLiteral("Mara")});
         QCOMPARE(b.list(1)->count(), 0);
         QCOMPARE(names(b.list(Opt())), QStringList{QStringLiteral("Zoe")});

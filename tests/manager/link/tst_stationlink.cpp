@@ -22,7 +22,6 @@
 using Light = DiscoveryCounter::Light;
 using Opt = std::optional<int>;
 using Expected = QList<QPair<QString, int>>; // texts and values in the order of the transfer
-Q_DECLARE_METATYPE(Light)
 Q_DECLARE_METATYPE(Opt)
 
 namespace {
@@ -91,12 +90,12 @@ struct Rig {
         // The test makes the ticks itself.
         link().timer()->setInterval(24 * 3600 * 1000);
     }
-    StationLink &link() { return fx.form->link(); }
-    TournamentFile &file() { return *fx.form->tournament(); }
-    Led *led() { return fx.form->led(); }
-    QProgressBar *fortschritt() { return fx.form->fortschritt(); }
+    StationLink &link() { return fx.session->link(); }
+    TournamentFile &file() { return *fx.session->tournament(); }
+    Led *led() { return fx.find<Led>("Led"); }
+    QProgressBar *fortschritt() { return fx.find<QProgressBar>("Fortschritt"); }
     bool menuEnabled() { return fx.find<QMenu>("Netzwerk1")->menuAction()->isEnabled(); }
-    bool enabled(const char *button) { return fx.form->button(button)->isEnabled(); }
+    bool enabled(const char *button) { return fx.button(button)->isEnabled(); }
 
     void open(const QList<Archer> &archers, const QString &name = QStringLiteral("Herbstturnier"),
               int anzZiele = 12)
@@ -538,7 +537,7 @@ void TestStationLink::groupBoardStaysShutDuringTransfer()
     rig.station.onRecord = [&](const StationRecord &, int position) {
         if (position != 1)
             return;
-        rig.fx.form->setArcherButtonsEnabled(true);
+        rig.fx.session->notifyArchersChanged();
         shutWhileTransferring =
             rig.link().isTransferring() && !rig.enabled("GruppenBTN") && rig.enabled("ErgebnisBTN");
     };
@@ -743,7 +742,7 @@ void TestStationLink::broadcastFindsStationOnAnotherHost()
             QStringLiteral("netz.tm3"), settingsNamed(QStringLiteral("Netzturnier"), 8),
             {makeArcher(QStringLiteral("Berger"), 12, 2), makeArcher(QStringLiteral("Adam"), 1, 1),
              makeArcher(QStringLiteral("Cramer"), 2, std::nullopt)}));
-        StationLink &link = fx.form->link();
+        StationLink &link = fx.session->link();
         QSignalSpy transferred(&link, &StationLink::transferDone);
         link.Timer1Timer();
         QVERIFY(transferred.wait(10000));
@@ -759,7 +758,7 @@ void TestStationLink::broadcastFindsStationOnAnotherHost()
         QSignalSpy changed(&link, &StationLink::groupsChanged);
         station.write("group 3 7\n");
         QVERIFY(changed.wait(10000));
-        QCOMPARE(fx.form->tournament()->archer(3)->gruppe, Opt(7));
+        QCOMPARE(fx.session->tournament()->archer(3)->gruppe, Opt(7));
         fx.form->SchliessenBTNClick();
     }
     station.closeWriteChannel();

@@ -1,18 +1,17 @@
 // The manager's main window: tournament lifecycle, button rules, the child-window switch, sizes,
-// command line, failures on open and start, the single instance.
+// command line, failures on open and start, the single instance, stop signals.
 #include "manager/link/StationLink.h"
-#include "manager/main/ChildWindow.h"
-#include "manager/main/Dialogs.h"
+#include "manager/main/FunctionButtons.h"
 #include "manager/main/Led.h"
 #include "manager/main/Startup.h"
 #include "manager/main/TAboutBox.h"
-#include "manager/main/TMainForm.h"
 #include "shared/SingleInstance.h"
-#include "tests/support/TestSupport.h"
+#include "tests/support/MainFormFixture.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QLockFile>
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
@@ -21,96 +20,126 @@
 #include <csignal>
 #include <memory>
 
+using FunctionButtons::Buttons;
+Q_DECLARE_METATYPE(Buttons)
+
 namespace {
 const char *const kFunctionButtons[] = {"AnmeldungBTN", "GruppenBTN", "KartenBTN", "ErgebnisBTN",
                                         "AuswertungBTN"};
+
+QString makeTournament(MainFormFixture &fx, const QString &name, int archers)
+{
+    TournamentSettings s;
+    s.name = name;
+    s.anzZiele = 12;
+    s.klassen = {"Herren"};
+    s.bogen = {"BOS"};
+    QList<Archer> list;
+    for (int i = 0; i < archers; ++i) {
+        Archer a;
+        a.name = QStringLiteral("Schütze %1").arg(i);
+        a.anwTage = 12;
+        list << a;
+    }
+    return fx.makeTournament(name + ".tm3", s, list);
 }
+
+QStringList enabledFunctionButtons(MainFormFixture &fx)
+{
+    QStringList on;
+    for (const char *b : kFunctionButtons)
+        if (fx.button(b)->isEnabled())
+            on << QString::fromLatin1(b);
+    return on;
+}
+
+int liveChildren(MainFormFixture &fx)
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return fx.form->findChildren<ChildWindow *>().size();
+}
+
+// A Korvane process in a home of its own below `home`.
+QProcessEnvironment ownHome(const QString &home)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", home);
+    env.insert("TMPDIR", home);
+    // The single-instance lock lives in the user's runtime folder.
+    env.insert("XDG_RUNTIME_DIR", home);
+    env.remove("XDG_CONFIG_HOME");
+    env.remove("XDG_DOCUMENTS_DIR");
+    return env;
+}
+} // namespace
 
 class TestMainForm : public QObject {
     Q_OBJECT
 
-private:
-    std::unique_ptr<QTemporaryDir> m_dir;
-    Dialogs::Script m_script;
-
-    Folders folders() const
-    {
-        Folders f;
-        f.program = TestSupport::binFolder() + "/";
-        f.data = m_dir->filePath("data") + "/";
-        f.config = m_dir->filePath("config") + "/";
-        return f;
-    }
-    std::unique_ptr<TMainForm> makeForm()
-    {
-        auto form = std::make_unique<TMainForm>(folders());
-        QString error;
-        if (!form->openConfig(&error))
-            qWarning() << error;
-        form->show();
-        return form;
-    }
-    QString makeTournament(const QString &name, int archers)
-    {
-        const QString path = TestSupport::copyTemplate(*m_dir, "Korvane.abs", name + ".tm3");
-        auto file = TournamentFile::open(path);
-        TournamentSettings s;
-        s.name = name;
-        s.anzZiele = 12;
-        s.klassen = {"Herren"};
-        s.bogen = {"BOS"};
-        file->saveSettings(s);
-        for (int i = 0; i < archers; ++i) {
-            Archer a;
-            a.name = QStringLiteral("Schütze %1").arg(i);
-            a.anwTage = 12;
-            file->insertArcher(a);
-        }
-        return path;
-    }
-    QStringList enabledFunctionButtons(TMainForm &form)
-    {
-        QStringList on;
-        for (const char *b : kFunctionButtons)
-            if (form.button(b)->isEnabled())
-                on << QString::fromLatin1(b);
-        return on;
-    }
-    int liveChildren(TMainForm &form)
-    {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return form.findChildren<ChildWindow *>().size();
-    }
-
 private slots:
-    void init()
+    void functionButtonRule_data()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        Folders f = folders();
-        QVERIFY(f.createMissing());
-        m_script = {};
-        Dialogs::install(&m_script);
+        using namespace FunctionButtons;
+        QTest::addColumn<bool>("open");
+        QTest::addColumn<int>("archers");
+        QTest::addColumn<bool>("transfer");
+        QTest::addColumn<Buttons>("enabled");
+        const Buttons always = TurnierNeu;
+        const Buttons opened = always | Schliessen | Anmeldung | Karten;
+        QTest::newRow("no tournament") << false << 0 << false << Buttons(always | Oeffnen);
+        QTest::newRow("no tournament, stale count")
+            << false << 5 << false << Buttons(always | Oeffnen);
+        QTest::newRow("no archers") << true << 0 << false << opened;
+        QTest::newRow("archers") << true << 3 << false
+                                 << Buttons(opened | Gruppen | Ergebnis | Auswertung);
+        QTest::newRow("archers, transfer")
+            << true << 3 << true << Buttons(always | Anmeldung | Karten | Ergebnis | Auswertung);
+        QTest::newRow("no archers, transfer")
+            << true << 0 << true << Buttons(always | Anmeldung | Karten);
     }
-    void cleanup()
+    void functionButtonRule()
     {
-        Dialogs::install(nullptr);
-        m_dir.reset();
+        QFETCH(bool, open);
+        QFETCH(int, archers);
+        QFETCH(bool, transfer);
+        QTEST(FunctionButtons::enabled({open, archers, transfer}), "enabled");
     }
 
     void startsWithoutTournament()
     {
-        auto form = makeForm();
-        QCOMPARE(form->windowTitle(), QStringLiteral("Korvane"));
-        QCOMPARE(form->button("TurnierNeuBTN")->text(), QStringLiteral("Neues Turnier"));
-        QVERIFY(form->button("OeffnenBTN")->isEnabled());
-        QVERIFY(form->button("EndeBTN")->isEnabled());
-        QVERIFY(!form->button("SchliessenBTN")->isEnabled());
-        QCOMPARE(enabledFunctionButtons(*form), QStringList{});
-        QCOMPARE(form->led()->color(), Led::kGrey);
-        QVERIFY(!form->findChild<QMenu *>("Netzwerk1")->isEnabled());
-        QVERIFY(!form->link().timer()->isActive());
+        MainFormFixture fx;
+        QCOMPARE(fx.form->windowTitle(), QStringLiteral("Korvane"));
+        QCOMPARE(fx.button("TurnierNeuBTN")->text(), QStringLiteral("Neues Turnier"));
+        QVERIFY(fx.button("OeffnenBTN")->isEnabled());
+        QVERIFY(fx.button("EndeBTN")->isEnabled());
+        QVERIFY(!fx.button("SchliessenBTN")->isEnabled());
+        QCOMPARE(enabledFunctionButtons(fx), QStringList{});
+        QCOMPARE(fx.find<Led>("Led")->color(), Led::kGrey);
+        QVERIFY(!fx.form->findChild<QMenu *>("Netzwerk1")->isEnabled());
+        QVERIFY(!fx.session->link().timer()->isActive());
         // The first start copied the shipped configuration database.
-        QVERIFY(QFile::exists(folders().config + "Korvane.cfg"));
+        QVERIFY(QFile::exists(fx.folders().config + "Korvane.cfg"));
+    }
+
+    void buttonsFollowTheSession()
+    {
+        MainFormFixture fx;
+        fx.openTournament(makeTournament(fx, "A", 0));
+        QCOMPARE(enabledFunctionButtons(fx), (QStringList{"AnmeldungBTN", "KartenBTN"}));
+        // An archer written by some window: the buttons follow as soon as the session is told.
+        Archer a;
+        a.name = QStringLiteral("Jäger");
+        a.anwTage = 12;
+        fx.session->tournament()->insertArcher(a);
+        fx.session->notifyArchersChanged();
+        QCOMPARE(enabledFunctionButtons(fx), (QStringList{"AnmeldungBTN", "GruppenBTN", "KartenBTN",
+                                                          "ErgebnisBTN", "AuswertungBTN"}));
+        // Closed by the session itself: the windows go and the main window follows.
+        fx.session->close();
+        QCOMPARE(liveChildren(fx), 0);
+        QCOMPARE(enabledFunctionButtons(fx), QStringList{});
+        QCOMPARE(fx.form->windowTitle(), QStringLiteral("Korvane"));
+        QVERIFY(!fx.form->findChild<QAction *>("FileCloseItem")->isEnabled());
     }
 
     void openingEnablesButtons_data()
@@ -126,127 +155,122 @@ private slots:
     {
         QFETCH(int, archers);
         QFETCH(QStringList, enabled);
-        const QString path = makeTournament("Frühjahrsturnier", archers);
-        auto form = makeForm();
-        m_script.answers << path;
-        form->FileOpen1Execute();
-        QCOMPARE(form->windowTitle(), QStringLiteral("Korvane - Frühjahrsturnier"));
-        QCOMPARE(enabledFunctionButtons(*form), enabled);
-        QVERIFY(!form->button("OeffnenBTN")->isEnabled());
-        QVERIFY(form->button("SchliessenBTN")->isEnabled());
-        QCOMPARE(form->button("TurnierNeuBTN")->text(), QStringLiteral("Turniereinstellungen"));
-        QCOMPARE(form->button("TurnierNeuBTN")->toolTip(), QStringLiteral("Einstellungen"));
-        QVERIFY(form->link().timer()->isActive());
+        MainFormFixture fx;
+        const QString path = makeTournament(fx, "Frühjahrsturnier", archers);
+        fx.script.answers << path;
+        fx.form->FileOpen1Execute();
+        QCOMPARE(fx.form->windowTitle(), QStringLiteral("Korvane - Frühjahrsturnier"));
+        QCOMPARE(enabledFunctionButtons(fx), enabled);
+        QVERIFY(!fx.button("OeffnenBTN")->isEnabled());
+        QVERIFY(fx.button("SchliessenBTN")->isEnabled());
+        QCOMPARE(fx.button("TurnierNeuBTN")->text(), QStringLiteral("Turniereinstellungen"));
+        QCOMPARE(fx.button("TurnierNeuBTN")->toolTip(), QStringLiteral("Einstellungen"));
+        QVERIFY(fx.session->link().timer()->isActive());
         // The settings window comes up first, with the tournament's caption.
-        ChildWindow *settings = form->childWindow(ChildKind::Einstellungen);
+        ChildWindow *settings = fx.form->childWindow(ChildKind::Einstellungen);
         QVERIFY(settings);
         QCOMPARE(settings->caption(), QStringLiteral("Turniereinstellungen"));
 
-        form->SchliessenBTNClick();
-        QCOMPARE(form->windowTitle(), QStringLiteral("Korvane"));
-        QCOMPARE(enabledFunctionButtons(*form), QStringList{});
-        QVERIFY(form->button("OeffnenBTN")->isEnabled());
-        QCOMPARE(form->button("TurnierNeuBTN")->text(), QStringLiteral("Neues Turnier"));
-        QVERIFY(!form->tournament());
-        QVERIFY(!form->link().timer()->isActive());
-        QCOMPARE(form->led()->color(), Led::kGrey);
-        QCOMPARE(liveChildren(*form), 0);
+        fx.form->SchliessenBTNClick();
+        QCOMPARE(fx.form->windowTitle(), QStringLiteral("Korvane"));
+        QCOMPARE(enabledFunctionButtons(fx), QStringList{});
+        QVERIFY(fx.button("OeffnenBTN")->isEnabled());
+        QCOMPARE(fx.button("TurnierNeuBTN")->text(), QStringLiteral("Neues Turnier"));
+        QVERIFY(!fx.session->tournament());
+        QVERIFY(!fx.session->link().timer()->isActive());
+        QCOMPARE(fx.find<Led>("Led")->color(), Led::kGrey);
+        QCOMPARE(liveChildren(fx), 0);
     }
 
     void cancelledOpenLeavesNoTournament()
     {
-        auto form = makeForm();
-        m_script.answers << makeTournament("A", 1);
-        form->FileOpen1Execute();
-        QVERIFY(form->tournament());
-        m_script.answers << QString(); // cancelled
-        form->findChild<QAction *>("FileOpen1")->trigger();
-        QVERIFY(!form->tournament());
-        QCOMPARE(form->windowTitle(), QStringLiteral("Korvane"));
+        MainFormFixture fx;
+        fx.script.answers << makeTournament(fx, "A", 1);
+        fx.form->FileOpen1Execute();
+        QVERIFY(fx.session->tournament());
+        fx.script.answers << QString(); // cancelled
+        fx.form->findChild<QAction *>("FileOpen1")->trigger();
+        QVERIFY(!fx.session->tournament());
+        QCOMPARE(fx.form->windowTitle(), QStringLiteral("Korvane"));
     }
 
     void badFileLeavesNoTournament()
     {
-        const QString path = m_dir->filePath("kaputt.tm3");
+        MainFormFixture fx;
+        const QString path = fx.tempPath("kaputt.tm3");
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(QByteArray(4096, 'x'));
         f.close();
-        auto form = makeForm();
-        m_script.answers << path;
-        form->FileOpen1Execute();
-        QVERIFY(!form->tournament());
-        QCOMPARE(form->windowTitle(), QStringLiteral("Korvane"));
-        QVERIFY(form->button("OeffnenBTN")->isEnabled());
-        QCOMPARE(m_script.shown.last().kind, Dialogs::Kind::Error);
-        QVERIFY(m_script.shown.last().text.contains(path));
+        fx.script.answers << path;
+        fx.form->FileOpen1Execute();
+        QVERIFY(!fx.session->tournament());
+        QCOMPARE(fx.form->windowTitle(), QStringLiteral("Korvane"));
+        QVERIFY(fx.button("OeffnenBTN")->isEnabled());
+        QCOMPARE(fx.script.shown.last().kind, Dialogs::Kind::Error);
+        QVERIFY(fx.script.shown.last().text.contains(path));
     }
 
     void childSwitchKeepsOneAndStoresSize()
     {
-        auto form = makeForm();
-        m_script.answers << makeTournament("A", 2);
-        form->FileOpen1Execute();
-        QCOMPARE(liveChildren(*form), 1);
+        MainFormFixture fx;
+        fx.script.answers << makeTournament(fx, "A", 2);
+        fx.form->FileOpen1Execute();
+        QCOMPARE(liveChildren(fx), 1);
         for (const char *b : kFunctionButtons) {
-            QTest::mouseClick(form->button(b), Qt::LeftButton);
-            QCOMPARE(liveChildren(*form), 1);
+            QTest::mouseClick(fx.button(b), Qt::LeftButton);
+            QCOMPARE(liveChildren(fx), 1);
         }
         // The same button again: the window is closed and made anew.
-        QPointer<ChildWindow> before = form->childWindow(ChildKind::Auswertung);
-        QTest::mouseClick(form->button("AuswertungBTN"), Qt::LeftButton);
-        QCOMPARE(liveChildren(*form), 1);
+        QPointer<ChildWindow> before = fx.form->childWindow(ChildKind::Auswertung);
+        QTest::mouseClick(fx.button("AuswertungBTN"), Qt::LeftButton);
+        QCOMPARE(liveChildren(fx), 1);
         QVERIFY(before.isNull());
-        QVERIFY(form->childWindow(ChildKind::Auswertung));
+        QVERIFY(fx.form->childWindow(ChildKind::Auswertung));
         // Every window that closed wrote its state, a child window fills the work area.
         for (const char *key : {"Neu", "Anmeldung", "Gruppe", "Karten", "Punkte"})
-            QCOMPARE(form->config().geometry(key).state, 2);
+            QCOMPARE(fx.session->config().geometry(key).state, 2);
         // The results window pauses the discovery, the registration window runs it again.
-        QTest::mouseClick(form->button("ErgebnisBTN"), Qt::LeftButton);
-        QVERIFY(!form->link().timer()->isActive());
-        QTest::mouseClick(form->button("AnmeldungBTN"), Qt::LeftButton);
-        QVERIFY(form->link().timer()->isActive());
+        QTest::mouseClick(fx.button("ErgebnisBTN"), Qt::LeftButton);
+        QVERIFY(!fx.session->link().timer()->isActive());
+        QTest::mouseClick(fx.button("AnmeldungBTN"), Qt::LeftButton);
+        QVERIFY(fx.session->link().timer()->isActive());
     }
 
     void commandLineFileOpensAtStart()
     {
-        const QString path = makeTournament("Herbstturnier", 1);
-        auto form = std::make_unique<TMainForm>(folders());
-        QVERIFY(form->openConfig(nullptr));
-        form->setPendingFile(path);
-        form->show();
-        QTRY_VERIFY(form->tournament());
-        QCOMPARE(form->windowTitle(), QStringLiteral("Korvane - Herbstturnier"));
-        QVERIFY(form->childWindow(ChildKind::Einstellungen));
-        QVERIFY(form->link().timer()->isActive());
+        MainFormFixture fx(MainFormFixture::Options{{}, false});
+        const QString path = makeTournament(fx, "Herbstturnier", 1);
+        TMainForm form(*fx.session);
+        form.setPendingFile(path);
+        form.show();
+        QTRY_VERIFY(fx.session->tournament());
+        QCOMPARE(form.windowTitle(), QStringLiteral("Korvane - Herbstturnier"));
+        QVERIFY(form.childWindow(ChildKind::Einstellungen));
+        QVERIFY(fx.session->link().timer()->isActive());
     }
 
     void commandLineMissingFileIsIgnored()
     {
-        auto form = std::make_unique<TMainForm>(folders());
-        QVERIFY(form->openConfig(nullptr));
-        form->setPendingFile(m_dir->filePath("gibtsnicht.tm3"));
-        form->show();
+        MainFormFixture fx(MainFormFixture::Options{{}, false});
+        TMainForm form(*fx.session);
+        form.setPendingFile(fx.tempPath("gibtsnicht.tm3"));
+        form.show();
         QTest::qWait(20);
-        QVERIFY(!form->tournament());
-        QVERIFY(m_script.shown.isEmpty());
+        QVERIFY(!fx.session->tournament());
+        QVERIFY(fx.script.shown.isEmpty());
     }
 
     void sizeSavedAndRestored()
     {
-        {
-            auto form = makeForm();
-            form->resize(1000, 650);
-            form->close();
-        }
-        {
-            auto form = makeForm();
-            QCOMPARE(form->size(), QSize(1000, 650));
-            form->showMaximized();
-            form->close();
-        }
+        MainFormFixture fx;
+        fx.form->resize(1000, 650);
+        fx.restart();
+        QCOMPARE(fx.form->size(), QSize(1000, 650));
+        fx.form->showMaximized();
+        fx.form->close();
         ConfigDb cfg;
-        cfg.open(folders().config + "Korvane.cfg");
+        cfg.open(fx.folders().config + "Korvane.cfg");
         const WindowGeometry g = cfg.geometry("Main");
         QCOMPARE(g.state, 2);
         QCOMPARE(*g.width, 1000); // the last normal size stays
@@ -255,39 +279,41 @@ private slots:
 
     void leastSizeAndEndeButton()
     {
-        auto form = makeForm();
-        form->resize(600, 300);
-        QCOMPARE(form->size(), QSize(800, 489));
-        form->resize(900, 700);
-        QPushButton *ende = form->button("EndeBTN");
+        MainFormFixture fx;
+        fx.form->resize(600, 300);
+        QCOMPARE(fx.form->size(), QSize(800, 489));
+        fx.form->resize(900, 700);
+        QPushButton *ende = fx.button("EndeBTN");
         QCOMPARE(ende->y(), 700 - 150);
         // At the least size it stays clear of the network light and inside the panel.
-        form->resize(800, 489);
-        QVERIFY(ende->y() > form->led()->geometry().bottom());
+        fx.form->resize(800, 489);
+        QVERIFY(ende->y() > fx.find<Led>("Led")->geometry().bottom());
         QVERIFY(ende->geometry().bottom() < ende->parentWidget()->height());
     }
 
     void aboutShowsVersion()
     {
-        auto form = makeForm();
-        auto *about = form->findChild<TAboutBox *>();
+        MainFormFixture fx;
+        auto *about = fx.form->findChild<TAboutBox *>();
         QVERIFY(about);
         for (int i = 0; i < 2; ++i) {
             QTimer::singleShot(0, about, &QDialog::accept);
-            form->findChild<QAction *>("HelpAbout1")->trigger();
+            fx.form->findChild<QAction *>("HelpAbout1")->trigger();
             QCOMPARE(about->findChild<QLabel *>("Version")->text(), QStringLiteral("Ver. 2.2.20"));
         }
     }
 
     void brokenConfigIsReported()
     {
-        QFile f(folders().config + "Korvane.cfg");
+        MainFormFixture fx(MainFormFixture::Options{{}, false});
+        QFile f(fx.folders().config + "Korvane.cfg");
+        fx.session.reset();
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("kaputt");
         f.close();
-        TMainForm form(folders());
+        Session session(fx.folders());
         QString error;
-        QVERIFY(!form.openConfig(&error));
+        QVERIFY(!session.openConfig(&error));
         QVERIFY2(error.contains("Korvane.cfg"), qPrintable(error));
     }
 
@@ -295,11 +321,14 @@ private slots:
     {
         SingleInstance first(QStringLiteral("Korvane"));
         QVERIFY(first.acquire());
+        Dialogs::Script script;
+        Dialogs::install(&script);
         auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
         QCOMPARE(Startup::runKorvane(*app, {"Korvane"}), 1);
-        QCOMPARE(m_script.shown.size(), 1);
-        QCOMPARE(m_script.shown.first().text, QStringLiteral("Korvane läuft bereits!"));
-        QCOMPARE(m_script.shown.first().kind, Dialogs::Kind::Warning);
+        Dialogs::install(nullptr);
+        QCOMPARE(script.shown.size(), 1);
+        QCOMPARE(script.shown.first().text, QStringLiteral("Korvane läuft bereits!"));
+        QCOMPARE(script.shown.first().kind, Dialogs::Kind::Warning);
     }
 
     void stopSignalClosesNormally_data()
@@ -313,16 +342,12 @@ private slots:
         QFETCH(int, signal);
         // A real Korvane in a home of its own: a stop signal runs the normal close, which
         // writes the window size and font size into its configuration database.
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("HOME", m_dir->path());
-        env.insert("TMPDIR", m_dir->path());
-        env.remove("XDG_CONFIG_HOME");
-        env.remove("XDG_DOCUMENTS_DIR");
+        QTemporaryDir home;
         QProcess korvane;
-        korvane.setProcessEnvironment(env);
+        korvane.setProcessEnvironment(ownHome(home.path()));
         korvane.start(TestSupport::binFolder() + "/Korvane", {});
         QVERIFY(korvane.waitForStarted());
-        const QString cfgPath = m_dir->filePath(".config/Korvane/Korvane.cfg");
+        const QString cfgPath = home.filePath(".config/Korvane/Korvane.cfg");
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(cfgPath), 10000);
         QTest::qWait(300);
         ::kill(pid_t(korvane.processId()), signal);
@@ -333,6 +358,44 @@ private slots:
         cfg.open(cfgPath);
         QCOMPARE(cfg.fontSize(), 10);
         QVERIFY(cfg.geometry("Main").width.has_value());
+    }
+
+    void stopSignalEndsTheStartBoxes_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::newRow("already running") << "running";
+        QTest::newRow("broken configuration") << "configuration";
+    }
+    void stopSignalEndsTheStartBoxes()
+    {
+        QFETCH(QString, box);
+        // Korvane stops at a message box before its main window exists; a stop signal must end
+        // it there too.
+        QTemporaryDir home;
+        QLockFile otherInstance(home.filePath("Korvane.instance.lock"));
+        if (box == "running") {
+            QVERIFY(otherInstance.tryLock(0));
+        } else {
+            QVERIFY(QDir().mkpath(home.filePath(".config/Korvane")));
+            QFile cfg(home.filePath(".config/Korvane/Korvane.cfg"));
+            QVERIFY(cfg.open(QIODevice::WriteOnly));
+            cfg.write("kaputt");
+        }
+        QProcess korvane;
+        korvane.setProcessEnvironment(ownHome(home.path()));
+        korvane.start(TestSupport::binFolder() + "/Korvane", {});
+        QVERIFY(korvane.waitForStarted());
+        QTest::qWait(1500); // the box is up
+        QCOMPARE(korvane.state(), QProcess::Running);
+        ::kill(pid_t(korvane.processId()), SIGTERM);
+        const bool ended = korvane.waitForFinished(10000);
+        if (!ended) {
+            korvane.kill();
+            korvane.waitForFinished();
+        }
+        QVERIFY(ended);
+        QCOMPARE(korvane.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(korvane.exitCode(), 1);
     }
 
     void germanStandardButtons()

@@ -1,21 +1,22 @@
 #include "manager/link/StationLink.h"
-#include "manager/main/Dialogs.h"
-#include "manager/main/ScannerSwallow.h"
-#include "manager/main/TMainForm.h"
+#include "manager/main/MainServices.h"
+#include "manager/main/ScannerInput.h"
 #include "manager/registration/ArcherTableModel.h"
 #include "manager/registration/StationSender.h"
 #include "manager/registration/TAnmeldungFRM.h"
 #include "manager/store/Folders.h"
 #include "manager/store/StoreError.h"
-#include "tests/support/TestSupport.h"
+#include "tests/support/MainFormFixture.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSqlQuery>
 #include <QStatusBar>
 #include <QTableView>
@@ -68,11 +69,11 @@ Archer archer(const QString &name, const QString &verein = QStringLiteral("SV Be
     return a;
 }
 
-// A main window with a freshly copied tournament and the registration desk open in it.
+// A main window with a fresh tournament and the registration desk open in it.
 struct Desk {
-    QTemporaryDir tmp;
-    std::unique_ptr<TMainForm> main;
-    Dialogs::Script script;
+    MainFormFixture fx;
+    TMainForm *main = fx.form.get();
+    Dialogs::Script &script = fx.script;
     FakeStation station;
     TAnmeldungFRM *frm = nullptr;
     bool readOnlyConfig = false; // the configuration database cannot be written
@@ -82,50 +83,28 @@ struct Desk {
 
     bool open(const TournamentSettings &settings = twoDays(), const Seed &seed = {})
     {
-        Dialogs::install(&script);
-        Folders folders{TestSupport::binFolder() + QStringLiteral("/"),
-                        tmp.filePath(QStringLiteral("data")) + QStringLiteral("/"),
-                        tmp.filePath(QStringLiteral("cfg")) + QStringLiteral("/")};
-        if (!folders.createMissing())
-            return false;
-        main = std::make_unique<TMainForm>(folders);
         if (readOnlyConfig) {
-            const QString cfg = folders.config + QStringLiteral("Korvane.cfg");
-            if (!FileCopy(folders.program + QStringLiteral("Korvane.cfg"), cfg))
-                return false;
-            configLock = std::make_unique<TestSupport::ReadOnlyFile>(cfg);
+            // The program ends, and starts anew on a configuration it can read but not write.
+            fx.form->close();
+            configLock = std::make_unique<TestSupport::ReadOnlyFile>(fx.folders().config +
+                                                                     QStringLiteral("Korvane.cfg"));
+            fx.restart();
+            main = fx.form.get();
         }
-        QString error;
-        if (!main->openConfig(&error))
-            return false;
-        const QString path =
-            TestSupport::copyTemplate(tmp, QStringLiteral("Korvane.abs"), "data/turnier.tm3");
-        {
+        const QString path = fx.makeTournament(QStringLiteral("turnier.tm3"), settings);
+        if (seed) {
             auto file = TournamentFile::open(path);
-            file->saveSettings(settings);
-            if (seed)
-                seed(*file, main->config());
+            seed(*file, fx.session->config());
         }
-        main->show();
-        if (!QTest::qWaitForWindowExposed(main.get()))
+        if (!QTest::qWaitForWindowExposed(main) || !fx.activate())
             return false;
-        main->activateWindow();
-        if (!QTest::qWaitForWindowActive(main.get()))
-            return false;
-        main->setPendingFile(path);
-        main->FileOpen1Execute();
-        main->button("AnmeldungBTN")->click();
-        frm = qobject_cast<TAnmeldungFRM *>(main->childWindow(ChildKind::Anmeldung));
+        fx.openTournament(path);
+        fx.button("AnmeldungBTN")->click();
+        frm = fx.child<TAnmeldungFRM>(ChildKind::Anmeldung);
         if (!frm)
             return false;
         frm->setStationSender(&station);
         return true;
-    }
-    ~Desk()
-    {
-        main.reset();
-        configLock.reset();
-        Dialogs::install(nullptr);
     }
 
     template <typename T> T *w(const char *name) const
@@ -141,8 +120,8 @@ struct Desk {
     QPushButton *speichern() const { return w<QPushButton>("Speichern"); }
     QTableView *grid() const { return w<QTableView>("DBGrid1"); }
     QString header() const { return w<QLabel>("Panel1")->text(); }
-    TournamentFile &file() const { return *main->tournament(); }
-    ConfigDb &config() const { return main->config(); }
+    TournamentFile &file() const { return *fx.session->tournament(); }
+    ConfigDb &config() const { return fx.session->config(); }
 
     // Fills the entry panel as a person would and presses "Speichern".
     void enter(const QString &name, const QString &klasse = QStringLiteral("Herren"),
@@ -166,7 +145,7 @@ struct Desk {
         const int row = frm->model()->rowOf(id);
         grid()->setCurrentIndex(frm->model()->index(row, 0));
     }
-    bool buttonEnabled(const char *name) const { return main->button(name)->isEnabled(); }
+    bool buttonEnabled(const char *name) const { return fx.button(name)->isEnabled(); }
     QStringList shownTexts() const
     {
         QStringList texts;
@@ -190,7 +169,7 @@ class TestRegistration : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
-    void cleanup() { QVERIFY(!TAnmeldungFRM::scannerFlag().active()); }
+    void cleanup() { QVERIFY(!TAnmeldungFRM::scanner().isSwallowing()); }
 
     void opensWithListAndEmptyPanel();
     void saveAddsArcherAndPoolRow();
@@ -223,6 +202,9 @@ private slots:
     void layoutLinesUp_data();
     void layoutLinesUp();
     void closeSavesState();
+    void poolKeepsLongClassAndBow();
+    void activationRunsAgainAfterModalDialog();
+    void deskWorksWithoutMainWindow();
 };
 
 void TestRegistration::opensWithListAndEmptyPanel()
@@ -250,7 +232,7 @@ void TestRegistration::opensWithListAndEmptyPanel()
     QVERIFY(!d.w<QPushButton>("Loeschen")->isVisible());
     QVERIFY(!d.w<QPushButton>("Abbrechen")->isVisible());
     QCOMPARE(d.speichern()->text(), QStringLiteral("Speichern"));
-    QVERIFY(d.main->link().timer()->isActive()); // the desk looks for the station
+    QVERIFY(d.fx.session->link().timer()->isActive()); // the desk looks for the station
 }
 
 void TestRegistration::saveAddsArcherAndPoolRow()
@@ -1017,12 +999,104 @@ void TestRegistration::closeSavesState()
 {
     Desk d;
     QVERIFY(d.open());
-    d.main->button("KartenBTN")->click();
+    d.fx.button("KartenBTN")->click();
     QVERIFY(!d.main->childWindow(ChildKind::Anmeldung));
     const WindowGeometry g = d.config().geometry(QStringLiteral("Anmeldung"));
     QCOMPARE(g.state, 2);
     QVERIFY(!d.buttonEnabled("GruppenBTN"));
     QVERIFY(d.buttonEnabled("KartenBTN"));
+}
+
+void TestRegistration::poolKeepsLongClassAndBow()
+{
+    // Class and bow as long as the archer's columns take them: the pool keeps them whole, so
+    // they fill in again.
+    TournamentSettings settings = twoDays();
+    settings.klassen << QStringLiteral("Schüler männlich 12");
+    settings.bogen << QStringLiteral("Traditionell");
+    Desk d;
+    QVERIFY(d.open(settings));
+    d.enter(QStringLiteral("Lang, Lea"), QStringLiteral("Schüler männlich 12"),
+            QStringLiteral("Traditionell"));
+    QVERIFY(d.script.shown.isEmpty());
+    const std::optional<PoolEntry> pool = d.config().poolEntry(QStringLiteral("Lang, Lea"));
+    QVERIFY(pool);
+    QCOMPARE(pool->klasse, QStringLiteral("Schüler männlich 12"));
+    QCOMPARE(pool->bogen, QStringLiteral("Traditionell"));
+
+    d.klasse()->setCurrentIndex(-1);
+    d.bogen()->setCurrentIndex(-1);
+    d.name()->setFocus();
+    d.name()->setText(QStringLiteral("Lang, Lea"));
+    QTest::keyClick(d.name(), Qt::Key_Tab);
+    QCOMPARE(d.klasse()->currentText(), QStringLiteral("Schüler männlich 12"));
+    QCOMPARE(d.bogen()->currentText(), QStringLiteral("Traditionell"));
+}
+
+void TestRegistration::activationRunsAgainAfterModalDialog()
+{
+    Desk d;
+    QVERIFY(d.open());
+    d.klasse()->setCurrentIndex(d.klasse()->findText(QStringLiteral("Damen")));
+    d.bogen()->setCurrentIndex(d.bogen()->findText(QStringLiteral("LB")));
+    // Another window of the program registers an archer behind the desk's back.
+    d.file().insertArcher(archer(QStringLiteral("Neben, Nora")));
+    QCOMPARE(d.header(), QStringLiteral("Anmeldungen (0)"));
+
+    // A modal dialog takes the activation and gives it back.
+    QSignalSpy rule(d.fx.session.get(), &Session::archersChanged);
+    QDialog dialog(d.main);
+    QTimer::singleShot(200, &dialog, &QDialog::accept);
+    dialog.exec();
+    QVERIFY(!d.main->isActiveWindow());
+    QCOMPARE(d.header(), QStringLiteral("Anmeldungen (0)"));
+    // The window system gives the activation back (the test platform has no window manager
+    // that would).
+    QVERIFY(d.fx.activate());
+    QTRY_COMPARE(d.header(), QStringLiteral("Anmeldungen (1)"));
+    // Deactivation ran the function-button rule; the buttons know the new archer.
+    QVERIFY(rule.count() > 0);
+    QVERIFY(d.buttonEnabled("GruppenBTN"));
+    // What was chosen in the entry panel is still chosen.
+    QCOMPARE(d.klasse()->currentText(), QStringLiteral("Damen"));
+    QCOMPARE(d.bogen()->currentText(), QStringLiteral("LB"));
+
+    // And once more: every return of the activation runs the steps.
+    d.file().insertArcher(archer(QStringLiteral("Noch, Nils")));
+    QDialog again(d.main);
+    QTimer::singleShot(200, &again, &QDialog::accept);
+    again.exec();
+    QVERIFY(d.fx.activate());
+    QTRY_COMPARE(d.header(), QStringLiteral("Anmeldungen (2)"));
+}
+
+void TestRegistration::deskWorksWithoutMainWindow()
+{
+    MainFormFixture fx(MainFormFixture::Options{{}, false});
+    fx.openTournament(fx.makeTournament(QStringLiteral("t.tm3"), twoDays(),
+                                        {archer(QStringLiteral("Erst, Erna"))}));
+    QSignalSpy changed(fx.session.get(), &Session::archersChanged);
+    {
+        TAnmeldungFRM desk(*fx.session, MainServices::none());
+        FakeStation station;
+        desk.setStationSender(&station);
+        desk.show();
+        QCOMPARE(desk.findChild<QLabel *>(QStringLiteral("Panel1"))->text(),
+                 QStringLiteral("Anmeldungen (1)"));
+        QVERIFY(fx.session->link().timer()->isActive());
+        desk.findChild<QLineEdit *>(QStringLiteral("Name"))->setText(QStringLiteral("Zweit, Zoe"));
+        auto *klasse = desk.findChild<QComboBox *>(QStringLiteral("Klasse"));
+        auto *bogen = desk.findChild<QComboBox *>(QStringLiteral("Bogen"));
+        klasse->setCurrentIndex(klasse->findText(QStringLiteral("Damen")));
+        bogen->setCurrentIndex(bogen->findText(QStringLiteral("BB")));
+        desk.SpeichernClick();
+        QCOMPARE(fx.script.shown.size(), 0);
+        QCOMPARE(fx.session->tournament()->archerCount(), 2);
+        QCOMPARE(station.archers.size(), 1);
+        QVERIFY(changed.count() > 0);
+        desk.close();
+    }
+    QCOMPARE(fx.session->config().geometry(QStringLiteral("Anmeldung")).state, 2);
 }
 
 QTEST_MAIN(TestRegistration)

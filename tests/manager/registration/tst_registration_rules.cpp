@@ -1,5 +1,5 @@
+#include "manager/main/ScannerInput.h"
 #include "manager/registration/RegistrationRules.h"
-#include "manager/main/ScannerSwallow.h"
 
 #include <QtTest>
 
@@ -260,35 +260,56 @@ void TestRegistrationRules::layout()
 
 void TestRegistrationRules::scanner_data()
 {
-    QTest::addColumn<QString>("typed"); // "\n" is Enter
+    QTest::addColumn<QString>("starts"); // the start characters
+    QTest::addColumn<QString>("typed");  // "\n" is Enter
     QTest::addColumn<QString>("passed");
-    QTest::newRow("a scan is swallowed whole") << "$17\n"
-                                               << "";
-    QTest::newRow("typing around a scan") << "Ma$17\nx"
-                                          << "Max";
-    QTest::newRow("Enter without a scan passes") << "Max\n"
-                                                 << "Max\n";
-    QTest::newRow("unfinished scan keeps swallowing") << "$17 Max"
-                                                      << "";
-    QTest::newRow("second $ inside a scan") << "$1$2\nA\n"
-                                            << "A\n";
-    QTest::newRow("two scans") << "$1\n$2\nok"
-                               << "ok";
+    QTest::addColumn<QStringList>("scanned");
+    QTest::newRow("a scan is swallowed whole") << "$"
+                                               << "$17\n"
+                                               << "" << QStringList{"$17"};
+    QTest::newRow("typing around a scan") << "$"
+                                          << "Ma$17\nx"
+                                          << "Max" << QStringList{"$17"};
+    QTest::newRow("Enter without a scan passes") << "$"
+                                                 << "Max\n"
+                                                 << "Max\n"
+                                                 << QStringList{};
+    QTest::newRow("unfinished scan keeps swallowing") << "$"
+                                                      << "$17 Max"
+                                                      << "" << QStringList{};
+    QTest::newRow("second $ inside a scan") << "$"
+                                            << "$1$2\nA\n"
+                                            << "A\n"
+                                            << QStringList{"$1$2"};
+    QTest::newRow("two scans") << "$"
+                               << "$1\n$2\nok"
+                               << "ok" << QStringList{"$1", "$2"};
+    QTest::newRow("slash is typed where only $ starts") << "$"
+                                                        << "/D17\n"
+                                                        << "/D17\n"
+                                                        << QStringList{};
+    QTest::newRow("results: either card") << "$/"
+                                          << "/D17\n$4\nx"
+                                          << "x" << QStringList{"/D17", "$4"};
 }
 
 void TestRegistrationRules::scanner()
 {
+    QFETCH(QString, starts);
     QFETCH(QString, typed);
     QFETCH(QString, passed);
-    ScannerSwallow flag;
+    ScannerInput input(nullptr, starts);
+    QStringList scanned;
+    QObject::connect(&input, &ScannerInput::scanned, [&](const QString &code) { scanned << code; });
     QString out;
     for (QChar c : typed) {
         const int key = c == QLatin1Char('\n') ? int(Qt::Key_Return) : int(c.toUpper().unicode());
         const QString text = c == QLatin1Char('\n') ? QStringLiteral("\r") : QString(c);
-        if (!flag.swallows(key, text))
+        if (!input.feed(key, text))
             out += c;
     }
     QCOMPARE(out, passed);
+    QTEST(scanned, "scanned");
 }
 
 QTEST_GUILESS_MAIN(TestRegistrationRules)

@@ -1,12 +1,13 @@
 // The tournament settings window: its rules, the list editing, scanner input, saving a new and an
 // open tournament, the defaults and the failures of making a new file.
 #include "manager/link/StationLink.h"
-#include "manager/main/ScannerFilter.h"
+#include "manager/main/ScannerInput.h"
 #include "manager/settings/SettingsRules.h"
 #include "manager/settings/TEinstellungenFRM.h"
 #include "manager/store/ConfigDb.h"
 #include "tests/support/MainFormFixture.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QDate>
 #include <QGroupBox>
@@ -162,17 +163,39 @@ private slots:
         QTEST(r.selectText, "selectText");
     }
 
+    void groupLossQuestion_data()
+    {
+        QTest::addColumn<int>("losing");
+        QTest::addColumn<int>("targets");
+        QTest::addColumn<QString>("question");
+        QTest::newRow("one archer") << 1 << 20
+                                    << "Mit 20 Zielen verliert 1 Schütze seine Gruppe. Trotzdem "
+                                       "speichern?";
+        QTest::newRow("several") << 12 << 20
+                                 << "Mit 20 Zielen verlieren 12 Schützen ihre Gruppe. Trotzdem "
+                                    "speichern?";
+        QTest::newRow("one target") << 3 << 1
+                                    << "Mit einem Ziel verlieren 3 Schützen ihre Gruppe. Trotzdem "
+                                       "speichern?";
+    }
+    void groupLossQuestion()
+    {
+        QFETCH(int, losing);
+        QFETCH(int, targets);
+        QTEST(SettingsRules::groupLossQuestion(losing, targets), "question");
+    }
+
     void scannerRule()
     {
-        ScannerFilter f;
-        QVERIFY(!f.swallow(Qt::Key_A, "a"));
-        QVERIFY(f.swallow(Qt::Key_Dollar, "$"));
+        ScannerInput f;
+        QVERIFY(!f.feed(Qt::Key_A, "a"));
+        QVERIFY(f.feed(Qt::Key_Dollar, "$"));
         QVERIFY(f.isSwallowing());
-        QVERIFY(f.swallow(Qt::Key_1, "1"));
-        QVERIFY(!f.swallow(Qt::Key_Backspace, "\b")); // the field can still be corrected
-        QVERIFY(f.swallow(Qt::Key_Enter, "\r"));
+        QVERIFY(f.feed(Qt::Key_1, "1"));
+        QVERIFY(!f.feed(Qt::Key_Backspace, "\b")); // the field can still be corrected
+        QVERIFY(f.feed(Qt::Key_Enter, "\r"));
         QVERIFY(!f.isSwallowing());
-        QVERIFY(!f.swallow(Qt::Key_Return, "\r"));
+        QVERIFY(!f.feed(Qt::Key_Return, "\r"));
     }
 
     // ---- loading ------------------------------------------------------------------------------
@@ -216,10 +239,12 @@ private slots:
         QVERIFY(win.button("Button8")->isEnabled());
         QCOMPARE(win.w->currentSettings().anzZiele, 24);
 
-        // Typing a lower number snaps back at the first digit as well.
+        // A lower number typed snaps back when the typing ends, not at the first digit.
         win.anzahl()->setFocus();
         win.anzahl()->selectAll();
         QTest::keyClicks(win.anzahl(), "1");
+        QCOMPARE(win.anzahl()->cleanText(), QStringLiteral("1"));
+        QTest::keyClick(win.anzahl(), Qt::Key_Return);
         QCOMPARE(win.anzahl()->value(), 24);
     }
 
@@ -246,27 +271,40 @@ private slots:
 
     void numberFieldLimits_data()
     {
+        QTest::addColumn<int>("targets");
         QTest::addColumn<int>("names");
-        QTest::addColumn<QString>("keys"); // typed over the selected field
+        QTest::addColumn<QString>("keys"); // typed over the selected field, then Enter
         QTest::addColumn<QString>("shown");
         QTest::addColumn<QString>("caption");
         QTest::addColumn<bool>("zielEnabled");
-        QTest::newRow("above 56") << 0 << "70"
+        QTest::newRow("above 56") << 28 << 0 << "70"
                                   << "56"
                                   << "Ziele: (0 von max. 56)" << true;
-        QTest::newRow("emptied, no names") << 0 << ""
-                                           << ""
-                                           << "Ziele: (0 von max. 1)" << true;
-        QTest::newRow("emptied with names") << 3 << ""
-                                            << "3"
-                                            << "Ziele: (3 von max. 3)" << false;
+        // An emptied field takes back the number it had; it never counts as 1.
+        QTest::newRow("emptied, no names") << 28 << 0 << ""
+                                           << "28"
+                                           << "Ziele: (0 von max. 28)" << true;
+        QTest::newRow("emptied with names") << 28 << 3 << ""
+                                            << "28"
+                                            << "Ziele: (3 von max. 28)" << true;
+        QTest::newRow("zero") << 28 << 3 << "0"
+                              << "28"
+                              << "Ziele: (3 von max. 28)" << true;
+        // The lower limit comes when the typing ends: "30" over "24" with 24 names.
+        QTest::newRow("larger than the names") << 24 << 24 << "30"
+                                               << "30"
+                                               << "Ziele: (24 von max. 30)" << true;
+        QTest::newRow("below the names") << 28 << 24 << "20"
+                                         << "24"
+                                         << "Ziele: (24 von max. 24)" << false;
     }
     void numberFieldLimits()
     {
+        QFETCH(int, targets);
         QFETCH(int, names);
         QFETCH(QString, keys);
         MainFormFixture fx;
-        fx.openTournament(fx.makeTournament("t.tm3", sample(28, names)));
+        fx.openTournament(fx.makeTournament("t.tm3", sample(targets, names)));
         Window win(fx);
         QSpinBox *field = win.anzahl();
         field->setFocus();
@@ -275,6 +313,7 @@ private slots:
             QTest::keyClick(field, Qt::Key_Backspace);
         else
             QTest::keyClicks(field, keys);
+        QTest::keyClick(field, Qt::Key_Return);
         QTEST(field->cleanText(), "shown");
         QTEST(win.targetsCaption(), "caption");
         QTEST(win.edit("Ziel")->isEnabled(), "zielEnabled");
@@ -286,7 +325,7 @@ private slots:
     void classesStaySorted()
     {
         MainFormFixture fx;
-        fx.form->fileNewAction()->trigger();
+        fx.find<QAction>("FileNew1")->trigger();
         Window win(fx);
         for (const char *c : {"Compound", "bos", "Ärger", "armbrust", "BOS"})
             win.type("Bogen", QString::fromUtf8(c), true);
@@ -421,7 +460,7 @@ private slots:
     void swallowModeIsShared()
     {
         MainFormFixture fx;
-        fx.form->fileNewAction()->trigger();
+        fx.find<QAction>("FileNew1")->trigger();
         Window win(fx);
         win.type("Edit1", "$");
         win.type("Klasse", "4711", true); // the rest of the scan lands in another field
@@ -436,7 +475,7 @@ private slots:
     void newTournamentIsMadeAndReopened()
     {
         MainFormFixture fx;
-        fx.form->fileNewAction()->trigger();
+        fx.find<QAction>("FileNew1")->trigger();
         Window win(fx);
         QCOMPARE(win.w->caption(), QStringLiteral("Neues Turnier"));
         win.type("Edit1", "Frühjahrsturnier");
@@ -459,13 +498,13 @@ private slots:
         QCOMPARE(fx.script.shown[0].title, QStringLiteral("Turnier Speichern"));
         QCOMPARE(fx.script.shown[0].text, path);
 
-        QVERIFY(fx.form->tournament());
-        QCOMPARE(fx.form->tournament()->path(), path);
+        QVERIFY(fx.session->tournament());
+        QCOMPARE(fx.session->tournament()->path(), path);
         QCOMPARE(fx.form->windowTitle(), QStringLiteral("Korvane - Frühjahrsturnier"));
-        QCOMPARE(fx.form->button("TurnierNeuBTN")->text(), QStringLiteral("Turniereinstellungen"));
-        QVERIFY(fx.form->button("AnmeldungBTN")->isEnabled());
-        QVERIFY(!fx.form->button("OeffnenBTN")->isEnabled());
-        QVERIFY(fx.form->link().timer()->isActive());
+        QCOMPARE(fx.button("TurnierNeuBTN")->text(), QStringLiteral("Turniereinstellungen"));
+        QVERIFY(fx.button("AnmeldungBTN")->isEnabled());
+        QVERIFY(!fx.button("OeffnenBTN")->isEnabled());
+        QVERIFY(fx.session->link().timer()->isActive());
         QVERIFY(!win.button("Button8")->isEnabled());
         QVERIFY(!QDir(fx.folders().data)
                      .entryList(QDir::Hidden | QDir::Files)
@@ -473,7 +512,7 @@ private slots:
 
         fx.form->SchliessenBTNClick();
         MainFormFixture::settle();
-        QVERIFY(!fx.form->tournament());
+        QVERIFY(!fx.session->tournament());
         fx.openTournament(path);
         Window again(fx);
         const TournamentSettings reopened = again.w->currentSettings();
@@ -489,13 +528,13 @@ private slots:
     void cancelledDialogSavesNothing()
     {
         MainFormFixture fx;
-        fx.form->fileNewAction()->trigger();
+        fx.find<QAction>("FileNew1")->trigger();
         Window win(fx);
         win.type("Edit1", "Sommer");
         QTest::mouseClick(win.button("Button8"), Qt::LeftButton); // no answer: cancelled
         QCOMPARE(fx.script.shown.size(), 1);
         QCOMPARE(fx.script.shown[0].text, fx.folders().data + "Sommer.tm3");
-        QVERIFY(!fx.form->tournament());
+        QVERIFY(!fx.session->tournament());
         QVERIFY(QDir(fx.folders().data).isEmpty());
         QVERIFY(win.button("Button8")->isEnabled());
     }
@@ -517,7 +556,7 @@ private slots:
         if (failure != "template")
             QVERIFY(QFile::copy(bin + "Korvane.abs", program.filePath("Korvane.abs")));
         MainFormFixture fx(program.path() + "/");
-        fx.form->fileNewAction()->trigger();
+        fx.find<QAction>("FileNew1")->trigger();
         Window win(fx);
         win.type("Edit1", "Pfingstturnier");
         win.type("Klasse", "Herren", true);
@@ -527,7 +566,7 @@ private slots:
         if (failure == "folder")
             target = fx.folders().data + "fehlt/Pfingstturnier.tm3";
         if (failure == "row")
-            fx.form->config().close(); // the defaults cannot be written
+            fx.session->config().close(); // the defaults cannot be written
         fx.script.answers << target;
         QTest::mouseClick(win.button("Button8"), Qt::LeftButton);
 
@@ -537,10 +576,10 @@ private slots:
             QVERIFY2(fx.script.shown[1].text.contains(failure == "template" ? "Korvane.abs"
                                                                             : "Pfingstturnier"),
                      qPrintable(fx.script.shown[1].text));
-        QVERIFY(!fx.form->tournament());
+        QVERIFY(!fx.session->tournament());
         QCOMPARE(fx.form->windowTitle(), QStringLiteral("Korvane"));
-        QCOMPARE(fx.form->button("TurnierNeuBTN")->text(), QStringLiteral("Neues Turnier"));
-        QVERIFY(!fx.form->button("AnmeldungBTN")->isEnabled());
+        QCOMPARE(fx.button("TurnierNeuBTN")->text(), QStringLiteral("Neues Turnier"));
+        QVERIFY(!fx.button("AnmeldungBTN")->isEnabled());
         QCOMPARE(QDir(fx.folders().data).entryList(QDir::Files | QDir::Hidden), QStringList{});
         QCOMPARE(win.edit("Edit1")->text(), QStringLiteral("Pfingstturnier"));
         QCOMPARE(listEntries(win.list("Klassen")), QStringList{"Herren"});
@@ -551,8 +590,8 @@ private slots:
             QVERIFY(QFile::copy(bin + "Korvane.abs", program.filePath("Korvane.abs")));
             fx.script.answers << fx.folders().data + "Pfingstturnier.tm3";
             QTest::mouseClick(win.button("Button8"), Qt::LeftButton);
-            QVERIFY(fx.form->tournament());
-            QCOMPARE(fx.form->tournament()->settings().klassen, QStringList{"Herren"});
+            QVERIFY(fx.session->tournament());
+            QCOMPARE(fx.session->tournament()->settings().klassen, QStringList{"Herren"});
         }
     }
 
@@ -563,19 +602,19 @@ private slots:
         QCOMPARE(fx.form->windowTitle(), QStringLiteral("Korvane - Herbstturnier"));
         Window win(fx);
         win.edit("Edit1")->setText("Herbstturnier 2026");
-        fx.form->link().stopDiscovery();
+        fx.session->link().stopDiscovery();
         QTest::mouseClick(win.button("Button8"), Qt::LeftButton);
         QCOMPARE(fx.script.shown.size(), 0); // no dialog for an open tournament
-        QCOMPARE(fx.form->tournament()->settings().name, QStringLiteral("Herbstturnier 2026"));
+        QCOMPARE(fx.session->tournament()->settings().name, QStringLiteral("Herbstturnier 2026"));
         // The title keeps the old name until the tournament is opened again.
         QCOMPARE(fx.form->windowTitle(), QStringLiteral("Korvane - Herbstturnier"));
-        QVERIFY(fx.form->link().timer()->isActive());
+        QVERIFY(fx.session->link().timer()->isActive());
         QVERIFY(!win.button("Button8")->isEnabled());
 
         // Closing saves the window's state as maximised under "Neu".
         win.w->close();
         MainFormFixture::settle();
-        QCOMPARE(fx.form->config().geometry("Neu").state, 2);
+        QCOMPARE(fx.session->config().geometry("Neu").state, 2);
     }
 
     void groupLimitCleanup_data()
@@ -602,18 +641,156 @@ private slots:
         fx.openTournament(fx.makeTournament("t.tm3", sample(30, 0), archers));
         Window win(fx);
         win.anzahl()->setValue(targets);
+        fx.script.answers << int(QMessageBox::Yes); // asked when groups are lost
         QTest::mouseClick(win.button("Button8"), Qt::LeftButton);
         QList<Opt> after;
-        for (const Archer &a : fx.form->tournament()->archers())
+        for (const Archer &a : fx.session->tournament()->archers())
             after << a.gruppe;
         QCOMPARE(after, groups);
-        QCOMPARE(fx.form->tournament()->settings().anzZiele, targets);
+        QCOMPARE(fx.session->tournament()->settings().anzZiele, targets);
+    }
+
+    void groupLossIsAskedFirst_data()
+    {
+        QTest::addColumn<QString>("typed"); // over the number of targets, 30
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<int>("targets"); // stored afterwards
+        QTest::addColumn<QList<Opt>>("groups");
+        const QList<Opt> before{Opt(1), Opt(20), Opt(21), Opt(30), Opt()};
+        QTest::newRow("Nein") << "20" << int(QMessageBox::No) << 30 << before;
+        QTest::newRow("Ja") << "20" << int(QMessageBox::Yes) << 20
+                            << QList<Opt>{Opt(1), Opt(20), Opt(), Opt(), Opt()};
+        // An emptied field is no number of its own: nothing is lost and nothing asked.
+        QTest::newRow("emptied") << "" << int(QMessageBox::Yes) << 30 << before;
+    }
+    void groupLossIsAskedFirst()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, answer);
+        QList<Archer> archers;
+        for (Opt g : {Opt(1), Opt(20), Opt(21), Opt(30), Opt()}) {
+            Archer a;
+            a.name = QStringLiteral("Schütze %1").arg(archers.size());
+            a.anwTage = 12;
+            a.gruppe = g;
+            archers << a;
+        }
+        MainFormFixture fx;
+        fx.openTournament(fx.makeTournament("t.tm3", sample(30, 0), archers));
+        Window win(fx);
+        fx.script.answers << answer;
+        win.anzahl()->setFocus();
+        win.anzahl()->selectAll();
+        if (typed.isEmpty())
+            QTest::keyClick(win.anzahl(), Qt::Key_Backspace);
+        else
+            QTest::keyClicks(win.anzahl(), typed);
+        QTest::mouseClick(win.button("Button8"), Qt::LeftButton);
+
+        QList<Opt> after;
+        for (const Archer &a : fx.session->tournament()->archers())
+            after << a.gruppe;
+        QTEST(after, "groups");
+        QTEST(fx.session->tournament()->settings().anzZiele, "targets");
+        if (typed.isEmpty()) {
+            QCOMPARE(fx.script.shown.size(), 0);
+            return;
+        }
+        QCOMPARE(fx.script.shown.size(), 1);
+        QCOMPARE(fx.script.shown[0].kind, Dialogs::Kind::Question);
+        QCOMPARE(fx.script.shown[0].text, SettingsRules::groupLossQuestion(2, 20));
+        // After "Nein" what was typed can still be saved.
+        QCOMPARE(win.button("Button8")->isEnabled(), answer == QMessageBox::No);
+    }
+
+    void failedDefaultsSaveNothing()
+    {
+        QList<Archer> archers;
+        for (Opt g : {Opt(5), Opt(25)}) {
+            Archer a;
+            a.name = QStringLiteral("Schütze %1").arg(archers.size());
+            a.anwTage = 12;
+            a.gruppe = g;
+            archers << a;
+        }
+        MainFormFixture fx;
+        fx.openTournament(fx.makeTournament("t.tm3", sample(30, 0), archers));
+        Window win(fx);
+        win.anzahl()->setValue(20);
+        win.get<QCheckBox>("Vorgabe")->setChecked(true);
+        fx.session->config().close(); // the defaults cannot be written
+        fx.script.answers << int(QMessageBox::Yes);
+        QTest::mouseClick(win.button("Button8"), Qt::LeftButton);
+
+        QCOMPARE(fx.script.shown.last().kind, Dialogs::Kind::Error);
+        // The tournament's row and its archers' groups are as they were: one outcome.
+        QCOMPARE(fx.session->tournament()->settings().anzZiele, 30);
+        QCOMPARE(fx.session->tournament()->archers().last().gruppe, Opt(25));
+        QVERIFY(win.button("Button8")->isEnabled());
+    }
+
+    void bareFileNameGetsTheExtension()
+    {
+        MainFormFixture fx;
+        fx.find<QAction>("FileNew1")->trigger();
+        Window win(fx);
+        win.type("Edit1", "Sommer");
+        fx.script.answers << fx.folders().data + "Sommerturnier";
+        QTest::mouseClick(win.button("Button8"), Qt::LeftButton);
+        QVERIFY(fx.session->tournament());
+        QCOMPARE(fx.session->tournament()->path(), fx.folders().data + "Sommerturnier.tm3");
+        QCOMPARE(QDir(fx.folders().data).entryList({"*.tm3"}, QDir::Files),
+                 QStringList{"Sommerturnier.tm3"});
+    }
+
+    void replacedFileSurvivesAFailure()
+    {
+        MainFormFixture fx;
+        const QString path = fx.makeTournament("alt.tm3", sample(12, 3));
+        fx.find<QAction>("FileNew1")->trigger();
+        Window win(fx);
+        win.type("Edit1", "Neu");
+        win.get<QCheckBox>("Vorgabe")->setChecked(true);
+        fx.session->config().close(); // the defaults cannot be written
+        fx.script.answers << path;    // the dialog asked and the user chose to replace it
+        QTest::mouseClick(win.button("Button8"), Qt::LeftButton);
+        QCOMPARE(fx.script.shown.last().kind, Dialogs::Kind::Error);
+        QVERIFY(!fx.session->tournament());
+        // The old tournament is still there, whole.
+        auto old = TournamentFile::open(path);
+        QCOMPARE(old->settings().name, QStringLiteral("Herbstturnier"));
+        QCOMPARE(old->settings().ziele.size(), 3);
+        QCOMPARE(QDir(fx.folders().data).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{"alt.tm3"});
+    }
+
+    void classAndBowFitTheirColumns_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("list");
+        QTest::newRow("class") << "Klasse"
+                               << "Klassen";
+        QTest::newRow("bow") << "Bogen"
+                             << "Boegen";
+    }
+    void classAndBowFitTheirColumns()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, list);
+        MainFormFixture fx;
+        fx.find<QAction>("FileNew1")->trigger();
+        Window win(fx);
+        const QString tooLong = QStringLiteral("Traditionell Langbogen Holz");
+        win.type(field.toLatin1().constData(), tooLong, true);
+        // An archer's class and bow hold 20 characters; the entry stops there.
+        QCOMPARE(listEntries(win.list(list.toLatin1().constData())), QStringList{tooLong.left(20)});
+        QCOMPARE(win.edit(field.toLatin1().constData())->maxLength(), 20);
     }
 
     void defaultsRoundTrip()
     {
         MainFormFixture fx;
-        fx.form->fileNewAction()->trigger();
+        fx.find<QAction>("FileNew1")->trigger();
         Window win(fx);
         win.type("Edit1", "Vereinsmeisterschaft");
         win.type("Edit2", "BSC Korvane");
@@ -625,12 +802,12 @@ private slots:
         QTest::mouseClick(win.get<QCheckBox>("Vorgabe"), Qt::LeftButton);
         fx.script.answers << fx.folders().data + "vm.tm3";
         QTest::mouseClick(win.button("Button8"), Qt::LeftButton);
-        QVERIFY(fx.form->tournament());
-        QCOMPARE(fx.form->config().defaults().ziele, QStringList{"Hirsch"});
+        QVERIFY(fx.session->tournament());
+        QCOMPARE(fx.session->config().defaults().ziele, QStringList{"Hirsch"});
 
         fx.form->SchliessenBTNClick();
         MainFormFixture::settle();
-        fx.form->fileNewAction()->trigger();
+        fx.find<QAction>("FileNew1")->trigger();
         Window next(fx);
         QCOMPARE(next.w->caption(), QStringLiteral("Neues Turnier"));
         QVERIFY(!next.get<QCheckBox>("Vorgabe")->isChecked());
@@ -652,7 +829,8 @@ private slots:
         fx.openTournament(fx.makeTournament("t.tm3", sample(10, 0)));
         Window win(fx);
         const QString longName = QString(60, QChar('N'));
-        const QString sqlClass = QStringLiteral("Herren'); DROP TABLE \"Schütze\";--");
+        // Within the 20 characters a class may have.
+        const QString sqlClass = QStringLiteral("\";DROP TABLE Schütze");
         const QString quoted = QStringLiteral("\"BOS\"; 'LB'");
         const QString target = QStringLiteral("Reh' OR '1'='1");
         win.edit("Edit1")->setText(longName);
@@ -662,14 +840,14 @@ private slots:
         win.type("Ziel", target, true);
         QTest::mouseClick(win.button("Button8"), Qt::LeftButton);
 
-        const TournamentSettings s = fx.form->tournament()->settings();
+        const TournamentSettings s = fx.session->tournament()->settings();
         QCOMPARE(s.name, longName.left(50));
         QCOMPARE(s.veranstalter, longName.left(50));
         QVERIFY(s.klassen.contains(sqlClass));
         QVERIFY(s.bogen.contains(quoted));
         QCOMPARE(s.ziele, QStringList{target});
-        QCOMPARE(fx.form->tournament()->archerCount(), 0); // the table is still there
-        QCOMPARE(win.edit("Edit1")->text(), longName);     // the window keeps what was typed
+        QCOMPARE(fx.session->tournament()->archerCount(), 0); // the table is still there
+        QCOMPARE(win.edit("Edit1")->text(), longName);        // the window keeps what was typed
     }
 };
 

@@ -1,0 +1,97 @@
+// The evaluation desk with 2,000 archers: numbering the places of all of them, written to the
+// file, against plain SQLite updates of the same 2,000 rows in one transaction.
+#include "bench/BenchSupport.h"
+#include "manager/evaluation/EvaluationStore.h"
+#include "manager/evaluation/ResultList.h"
+#include "manager/store/TournamentFile.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kArchers = 2000;
+
+QString scoredTournament()
+{
+    return BenchSupport::tournamentWith(
+        QStringLiteral("evaluation"), kArchers, [](Archer &a, int i) {
+            static const char *klassen[] = {"Damen", "Herren", "Jugend", "Schüler", "Senioren"};
+            a.klasse = QString::fromUtf8(klassen[i % 5]);
+            a.bogen = QStringLiteral("LB");
+            // Many equal totals, so that places are shared and names decide the order within them.
+            a.punkte1 = 100 + (i * 37) % 300;
+            a.punkte2 = i % 7 == 0 ? 0 : 150 + (i * 11) % 200;
+            a.kill = i % 13;
+            a.koerper = i % 17;
+        });
+}
+
+void BM_NumberPlaces(benchmark::State &state)
+{
+    auto file = TournamentFile::open(scoredTournament());
+    for (auto _ : state) {
+        // As a person goes from the overview to a ranking: every place changes.
+        state.PauseTiming();
+        EvaluationStore::emptyPlaces(*file);
+        state.ResumeTiming();
+        const QList<Archer> rows = EvaluationStore::numberPlaces(*file, {});
+        benchmark::DoNotOptimize(rows.size());
+    }
+    state.SetItemsProcessed(state.iterations() * kArchers);
+}
+BENCHMARK(BM_NumberPlaces)->Unit(benchmark::kMillisecond);
+
+// The yardstick: 2,000 single-row updates of Platz, one prepared statement, one transaction.
+void BM_PlainUpdateRowByRow(benchmark::State &state)
+{
+    auto file = TournamentFile::open(scoredTournament());
+    QList<int> ids;
+    for (const Archer &a : file->archers())
+        ids << a.id;
+    int round = 0;
+    for (auto _ : state) {
+        ++round;
+        file->db().transaction([&] {
+            QSqlQuery q = file->db().prepare(
+                QStringLiteral("UPDATE \"Schütze\" SET \"Platz\" = ? WHERE \"ID\" = ?"));
+            for (int id : ids)
+                file->db().run(q, {(id + round) % 500 + 1, id});
+        });
+    }
+    state.SetItemsProcessed(state.iterations() * kArchers);
+}
+BENCHMARK(BM_PlainUpdateRowByRow)->Unit(benchmark::kMillisecond);
+
+// The other yardstick: one statement that changes all 2,000 rows.
+void BM_PlainUpdateOneStatement(benchmark::State &state)
+{
+    auto file = TournamentFile::open(scoredTournament());
+    int round = 0;
+    for (auto _ : state) {
+        ++round;
+        file->db().transaction([&] {
+            file->db().exec(QStringLiteral("UPDATE \"Schütze\" SET \"Platz\" = (\"ID\" + ?) % 500"),
+                            {round});
+        });
+    }
+    state.SetItemsProcessed(state.iterations() * kArchers);
+}
+BENCHMARK(BM_PlainUpdateOneStatement)->Unit(benchmark::kMillisecond);
+
+// The overview list as the desk composes it: places emptied, every archer read in name order.
+void BM_ComposeOverview(benchmark::State &state)
+{
+    auto file = TournamentFile::open(scoredTournament());
+    for (auto _ : state) {
+        const ResultList list = ResultList::compose(*file, EvaluationRules::Mode::Overview);
+        benchmark::DoNotOptimize(list.rows.size());
+    }
+}
+BENCHMARK(BM_ComposeOverview)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    return BenchSupport::run(argc, argv);
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "manager/store/ArcherFilter.h"
+#include "manager/store/Records.h"
+
+#include <QList>
+#include <functional>
+#include <optional>
+
+class TournamentFile;
+
+// What the evaluation desk writes into the tournament file. Every call is all-or-nothing: on a
+// failure it throws StoreError (German text) and the file is as it was.
+namespace EvaluationStore {
+
+// Called while a walk writes its rows, so a window can show how far it is.
+using Progress = std::function<void(int done, int total)>;
+
+// Ranks the archers that pass `filter`: recomputes each one's ranking key, orders them best
+// first and numbers their places (1, 2, 2, 4), writing all rows in one transaction. Returns
+// the archers as stored, in ranking order.
+QList<Archer> numberPlaces(TournamentFile &file, const ArcherFilter &filter,
+                           const Progress &progress = {});
+
+// Empties Platz of every archer and recomputes every ranking key, in one transaction.
+void emptyPlaces(TournamentFile &file, const Progress &progress = {});
+
+// The columns the desk lets the user correct in place.
+enum class Correction { Kill, Punkte1, Punkte2 };
+
+// Writes one corrected value (empty = the cell was cleared) and the archer's recomputed
+// ranking key. Returns the archer as stored; throws StoreError when he is gone.
+Archer correct(TournamentFile &file, ArcherId id, Correction column, std::optional<qint64> value);
+
+} // namespace EvaluationStore

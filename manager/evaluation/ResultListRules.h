@@ -1,0 +1,36 @@
+#pragma once
+
+#include "manager/store/ArcherOrder.h"
+#include "manager/store/Records.h"
+
+#include <QString>
+
+// What one row of a printed result list holds: the texts of its cells and its format.
+namespace ResultListRules {
+
+// The name cell: with the bow class in the overview, with the class in the Scheibenschoner list,
+// the name alone in a ranking.
+QString nameCell(const Archer &archer, ArcherOrder order);
+// The place cell of a ranking: "-" for an archer without points.
+QString placeCell(const Archer &archer);
+// Day points and kills: empty for an archer without points.
+QString pointsCell(const Archer &archer, qint64 value);
+// The total: empty while there is none.
+QString totalCell(const Archer &archer);
+
+// Fonts and height of a detail row.
+struct RowFormat {
+    int pointSize = 12;
+    bool placeAndNameBold = false;
+    bool totalBold = false;
+    int heightPixels = 27; // in template pixels, 96 per inch
+
+    bool operator==(const RowFormat &) const = default;
+};
+// The rows of places 1 to 3 are larger and bold; every other row, and every row of a list
+// without places, has the design format.
+RowFormat rowFormat(const Archer &archer, bool withPlaces);
+// Template pixels (96 per inch) in millimetres.
+double pixelsToMm(int pixels);
+
+} // namespace ResultListRules

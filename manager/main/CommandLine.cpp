@@ -1,0 +1,142 @@
+#include "manager/main/CommandLine.h"
+
+#include <QCommandLineParser>
+
+namespace CommandLine {
+
+namespace {
+const QString kPrintCards = QStringLiteral("print-cards");
+const QString kPdf = QStringLiteral("pdf");
+const QString kSelection = QStringLiteral("selection");
+const QString kDay = QStringLiteral("day");
+const QString kBlank = QStringLiteral("blank");
+const QString kCopies = QStringLiteral("copies");
+const QString kDemo = QStringLiteral("demo");
+const QString kSeed = QStringLiteral("seed");
+
+// Options that belong to an export and mean nothing on their own.
+const QStringList kCardOptions{kPdf, kSelection, kDay, kBlank, kCopies};
+
+void describe(QCommandLineParser &p)
+{
+    p.setApplicationDescription(
+        QStringLiteral("Korvane verwaltet 3D-Bogenturniere. Ohne Optionen öffnet es sein Fenster, "
+                       "mit einer Turnierdatei gleich dieses Turnier."));
+    p.addPositionalArgument(QStringLiteral("Turnier.tm3"),
+                            QStringLiteral("Turnierdatei, die beim Start geöffnet wird."),
+                            QStringLiteral("[Turnier.tm3]"));
+    p.addHelpOption();
+    p.addVersionOption();
+    p.addOption(
+        {kPrintCards,
+         QStringLiteral("Schießkarten des Turniers ohne Fenster in eine PDF-Datei "
+                        "schreiben, wie ein Druck auf „PDF-Datei“ (er löscht die Markierung "
+                        "„Neu hinzugefügte“ der behandelten Schützen)."),
+         QStringLiteral("Turnier.tm3")});
+    p.addOption(
+        {kPdf, QStringLiteral("Die PDF-Datei der Schießkarten."), QStringLiteral("Ausgabe.pdf")});
+    p.addOption({kSelection,
+                 QStringLiteral("Welche Schützen eine Karte bekommen: all (Alle), grouped (in "
+                                "Gruppen eingeteilt), new (Neu hinzugefügte) oder group=N "
+                                "(Gruppe N). Vorgabe: wie das Fenster „Schießkarten“ öffnet."),
+                 QStringLiteral("all|grouped|new|group=N")});
+    p.addOption({kDay,
+                 QStringLiteral("Für welchen Tag (gilt für „Alle“): 1, 2 oder both. Vorgabe: wie "
+                                "das Fenster „Schießkarten“ öffnet."),
+                 QStringLiteral("1|2|both")});
+    p.addOption({kDemo, QStringLiteral("Legt ein Demo-Turnier an (in der Turnierdatei, sonst "
+                                       "„Demo-Turnier.tm3“ im Datenordner) und öffnet es.")});
+    p.addOption(
+        {kSeed, QStringLiteral("Startwert des Demo-Turniers: derselbe Wert gibt dasselbe Turnier."),
+         QStringLiteral("N")});
+    p.addOption({kBlank, QStringLiteral("Eine Schießkarte ohne Namen.")});
+    p.addOption({kCopies, QStringLiteral("Exemplare je Karte, 1 bis 99 (Vorgabe 1)."),
+                 QStringLiteral("N"), QStringLiteral("1")});
+}
+
+Parsed error(const QString &text)
+{
+    Parsed p;
+    p.mode = Parsed::Mode::Error;
+    p.text = text;
+    return p;
+}
+
+Parsed printCards(const QCommandLineParser &p)
+{
+    Parsed out;
+    out.mode = Parsed::Mode::PrintCards;
+    CardExport::Options &o = out.cards;
+    o.tournament = p.value(kPrintCards);
+    if (!p.positionalArguments().isEmpty())
+        return error(QStringLiteral("Mit --print-cards ist keine weitere Datei erlaubt: „%1“.")
+                         .arg(p.positionalArguments().first()));
+    if (!p.isSet(kPdf) || p.value(kPdf).isEmpty())
+        return error(QStringLiteral("--print-cards braucht --pdf mit dem Namen der PDF-Datei."));
+    o.pdf = p.value(kPdf);
+    if (p.isSet(kSelection) && !CardExport::parseSelection(p.value(kSelection), o))
+        return error(QStringLiteral("Unbekannte Auswahl „%1“: all, grouped, new oder group=N.")
+                         .arg(p.value(kSelection)));
+    if (p.isSet(kDay) && !CardExport::parseDay(p.value(kDay), o))
+        return error(QStringLiteral("Unbekannter Tag „%1“: 1, 2 oder both.").arg(p.value(kDay)));
+    o.blank = p.isSet(kBlank);
+    bool ok = false;
+    o.copies = p.value(kCopies).toInt(&ok);
+    if (!ok || o.copies < 1 || o.copies > 99)
+        return error(
+            QStringLiteral("Exemplare „%1“: eine Zahl von 1 bis 99.").arg(p.value(kCopies)));
+    return out;
+}
+} // namespace
+
+Parsed parse(const QStringList &arguments)
+{
+    QCommandLineParser p;
+    describe(p);
+    if (!p.parse(arguments))
+        return error(p.errorText());
+    if (p.isSet(QStringLiteral("help"))) {
+        Parsed out;
+        out.mode = Parsed::Mode::Help;
+        out.text = p.helpText();
+        return out;
+    }
+    if (p.isSet(QStringLiteral("version"))) {
+        Parsed out;
+        out.mode = Parsed::Mode::Version;
+        return out;
+    }
+    if (p.isSet(kPrintCards))
+        return printCards(p);
+    for (const QString &name : kCardOptions)
+        if (p.isSet(name))
+            return error(QStringLiteral("--%1 gilt nur zusammen mit --print-cards.").arg(name));
+    Parsed out;
+    const QStringList files = p.positionalArguments();
+    if (files.size() > 1)
+        return error(QStringLiteral("Nur eine Turnierdatei kann geöffnet werden."));
+    out.file = files.value(0);
+    if (p.isSet(kSeed)) {
+        if (!p.isSet(kDemo))
+            return error(QStringLiteral("--seed gilt nur zusammen mit --demo."));
+        bool ok = false;
+        out.seed = p.value(kSeed).toUInt(&ok);
+        if (!ok)
+            return error(QStringLiteral("--seed braucht eine ganze Zahl ab 0, nicht „%1“.")
+                             .arg(p.value(kSeed)));
+    }
+    if (p.isSet(kDemo))
+        out.mode = Parsed::Mode::Demo;
+    return out;
+}
+
+bool runsWithoutWindow(int argc, char **argv)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const Parsed::Mode mode = parse(arguments).mode;
+    return mode != Parsed::Mode::Window && mode != Parsed::Mode::Demo;
+}
+
+} // namespace CommandLine

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "manager/cards/CardExport.h"
+#include "manager/demo/DemoTournament.h"
+
+#include <QString>
+#include <QStringList>
+
+// The manager's command line: `Korvane [FILE.tm3]` opens a tournament at start; the options run
+// an export without a window and end the program.
+namespace CommandLine {
+
+struct Parsed {
+    enum class Mode { Window, Demo, PrintCards, Help, Version, Error };
+    Mode mode = Mode::Window;
+    QString file; // Window: the tournament to open; Demo: where to write it
+    quint32 seed = DemoTournament::kDefaultSeed; // Demo
+    CardExport::Options cards;                   // PrintCards
+    QString text; // Help: the help text; Error: one line saying what is wrong
+};
+
+Parsed parse(const QStringList &arguments);
+// Whether the arguments ask for something that shows no window (an export, the help, a mistake
+// in the arguments), so that no display is needed. Looked at before the application exists.
+bool runsWithoutWindow(int argc, char **argv);
+
+} // namespace CommandLine

@@ -1,0 +1,61 @@
+#include "manager/print/Barcode.h"
+
+#include <memory>
+#include <zint.h>
+
+namespace Print::Barcode {
+
+namespace {
+struct SymbolDeleter {
+    void operator()(zint_symbol *s) const { ZBarcode_Delete(s); }
+};
+
+// libzint draws narrow elements one unit and wide ones two units wide (times its scale). Every
+// bar and every gap between bars is mapped to narrow or wide width here.
+double elementWidth(double zintWidth, double narrow)
+{
+    return zintWidth > 1.5 * narrow ? kWideRatio : 1.0;
+}
+} // namespace
+
+std::optional<Bars> code39(const QString &data)
+{
+    if (data.isEmpty())
+        return std::nullopt;
+    for (QChar c : data)
+        if (c.unicode() > 127)
+            return std::nullopt;
+    const QByteArray ascii = data.toLatin1();
+
+    std::unique_ptr<zint_symbol, SymbolDeleter> symbol(ZBarcode_Create());
+    if (!symbol)
+        return std::nullopt;
+    symbol->symbology = BARCODE_EXCODE39;
+    symbol->show_hrt = 0;
+    symbol->input_mode = DATA_MODE;
+    if (ZBarcode_Encode(symbol.get(), reinterpret_cast<const unsigned char *>(ascii.constData()),
+                        int(ascii.size())) >= ZINT_ERROR)
+        return std::nullopt;
+    if (ZBarcode_Buffer_Vector(symbol.get(), 0) >= ZINT_ERROR || !symbol->vector ||
+        symbol->width <= 0)
+        return std::nullopt;
+
+    const double narrow = double(symbol->vector->width) / symbol->width;
+    Bars out;
+    double x = 0;
+    double previousEnd = -1;
+    for (const zint_vector_rect *r = symbol->vector->rectangles; r; r = r->next) {
+        if (previousEnd >= 0)
+            x += elementWidth(r->x - previousEnd, narrow);
+        const double w = elementWidth(r->width, narrow);
+        out.bars.append({x, w});
+        x += w;
+        previousEnd = r->x + r->width;
+    }
+    if (out.bars.isEmpty())
+        return std::nullopt;
+    out.width = x;
+    return out;
+}
+
+} // namespace Print::Barcode

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <optional>
+
+// The bars of a Code 39 symbol in its full-ASCII form, as encoded by libzint. Positions are in
+// narrow-bar widths from the first bar, so that the page painter can scale them to any size.
+namespace Print::Barcode {
+
+// Wide elements are this many narrow bars wide. Strict readers want at least 2.2 for bars under
+// half a millimetre; libzint itself draws 2.
+inline constexpr double kWideRatio = 2.5;
+
+struct Bar {
+    double x = 0;
+    double width = 0;
+};
+
+struct Bars {
+    QList<Bar> bars;
+    double width = 0; // from the first bar's left to the last bar's right edge
+};
+
+// The symbol of `data` (start and stop characters added); nothing when the data is empty or
+// holds characters outside ASCII.
+std::optional<Bars> code39(const QString &data);
+
+} // namespace Print::Barcode

@@ -1,0 +1,91 @@
+#include "manager/results/PointsCellDelegate.h"
+
+#include "manager/results/PointsGrid.h"
+#include "manager/results/ResultsRules.h"
+
+#include <QAction>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPersistentModelIndex>
+#include <QValidator>
+
+namespace {
+
+class PointsValidator : public QValidator {
+public:
+    PointsValidator(int maxDigits, QObject *parent) : QValidator(parent), m_maxDigits(maxDigits) {}
+    State validate(QString &input, int &) const override
+    {
+        return ResultsRules::isAcceptableCellText(input, m_maxDigits) ? Acceptable : Invalid;
+    }
+
+private:
+    int m_maxDigits;
+};
+
+QIcon ellipsisIcon()
+{
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::black);
+    for (int x : {3, 8, 13})
+        p.drawEllipse(QPointF(x, 11), 1.3, 1.3);
+    return QIcon(pm);
+}
+
+} // namespace
+
+PointsCellDelegate::PointsCellDelegate(int maxDigits, bool withCalculatorButton, QObject *parent)
+    : QStyledItemDelegate(parent), m_maxDigits(maxDigits), m_withButton(withCalculatorButton)
+{
+}
+
+QWidget *PointsCellDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &,
+                                          const QModelIndex &index) const
+{
+    auto *edit = new QLineEdit(parent);
+    edit->setObjectName(QStringLiteral("PunkteEditor"));
+    edit->setAlignment(Qt::AlignCenter);
+    edit->setFrame(false);
+    edit->setValidator(new PointsValidator(m_maxDigits, edit));
+    if (m_withButton) {
+        QAction *button = edit->addAction(ellipsisIcon(), QLineEdit::TrailingPosition);
+        button->setObjectName(QStringLiteral("Punkterechner1"));
+        button->setToolTip(QStringLiteral("Punkterechner"));
+        const QPersistentModelIndex at(index);
+        connect(button, &QAction::triggered, this, [this, at] {
+            if (at.isValid())
+                emit calculatorRequested(at);
+        });
+    }
+    return edit;
+}
+
+void PointsCellDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
+{
+    auto *edit = static_cast<QLineEdit *>(editor);
+    const QString text = index.data(Qt::EditRole).toString();
+    if (edit->text() != text)
+        edit->setText(text);
+    // Typing replaces what the cell holds, as in a fresh cell.
+    edit->selectAll();
+}
+
+void PointsCellDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
+                                      const QModelIndex &index) const
+{
+    model->setData(index, static_cast<QLineEdit *>(editor)->text(), Qt::EditRole);
+}
+
+bool PointsCellDelegate::eventFilter(QObject *object, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress)
+        if (auto *grid = qobject_cast<PointsGrid *>(parent()))
+            if (grid->offerKey(static_cast<QKeyEvent *>(event)))
+                return true;
+    return QStyledItemDelegate::eventFilter(object, event);
+}

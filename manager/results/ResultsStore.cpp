@@ -1,0 +1,150 @@
+#include "manager/results/ResultsStore.h"
+
+#include "manager/store/RankingKey.h"
+#include "manager/store/StoreError.h"
+#include "manager/store/TournamentFile.h"
+
+#include <QSqlQuery>
+#include <algorithm>
+
+namespace ResultsStore {
+namespace {
+
+const QString kSchuetze = QStringLiteral("Schütze");
+const QString kPunkte = QStringLiteral("Punkte");
+const QString kId = QStringLiteral("ID");
+
+QVariant orNull(std::optional<int> v)
+{
+    return v ? QVariant(*v) : QVariant();
+}
+std::optional<int> optionalInt(const QVariant &v)
+{
+    if (v.isNull())
+        return std::nullopt;
+    return v.toInt();
+}
+
+ResultRow readRow(const QSqlQuery &q)
+{
+    return {TournamentFile::readArcher(q), optionalInt(q.value("Punkte1")),
+            optionalInt(q.value("Punkte2"))};
+}
+
+StoreError archerGone(ArcherId id)
+{
+    return StoreError(
+        QStringLiteral("Der Teilnehmer mit der Nummer %1 ist nicht mehr angemeldet.").arg(id));
+}
+
+ResultRow storedRow(TournamentFile &tournament, ArcherId id)
+{
+    std::optional<ResultRow> stored = row(tournament, id);
+    if (!stored)
+        throw archerGone(id);
+    return *stored;
+}
+
+QVariantMap rankingValues(const RankingKey &key)
+{
+    return {{QStringLiteral("PunkteGes"), orNull(key.punkteGes)},
+            {QStringLiteral("Wertung"), key.wertung}};
+}
+
+} // namespace
+
+QList<ResultRow> rows(TournamentFile &tournament, const ResultsView::Condition &where,
+                      ArcherOrder order)
+{
+    QString sql = QStringLiteral("SELECT * FROM \"Schütze\"");
+    if (!where.sql.isEmpty())
+        sql += QStringLiteral(" WHERE ") + where.sql;
+    sql += QStringLiteral(" ORDER BY rowid");
+    QList<ResultRow> list;
+    QSqlQuery q = tournament.db().exec(sql, where.values);
+    while (q.next())
+        list << readRow(q);
+    if (order != ArcherOrder::Storage)
+        std::stable_sort(list.begin(), list.end(), [order](const ResultRow &a, const ResultRow &b) {
+            return ArcherOrders::less(a.archer, b.archer, order);
+        });
+    return list;
+}
+
+std::optional<ResultRow> row(TournamentFile &tournament, ArcherId id)
+{
+    QSqlQuery q =
+        tournament.db().exec(QStringLiteral("SELECT * FROM \"Schütze\" WHERE \"ID\" = ?"), {id});
+    if (!q.next())
+        return std::nullopt;
+    return readRow(q);
+}
+
+QList<std::optional<int>> groups(TournamentFile &tournament)
+{
+    QList<std::optional<int>> list;
+    QSqlQuery q =
+        tournament.db().exec(QStringLiteral("SELECT DISTINCT \"Gruppe\" FROM \"Schütze\""));
+    while (q.next())
+        list << optionalInt(q.value(0));
+    return list;
+}
+
+ResultRow saveDayPoints(TournamentFile &tournament, ArcherId id, std::optional<int> punkte1,
+                        std::optional<int> punkte2)
+{
+    ResultRow saved;
+    tournament.db().transaction([&] {
+        const ResultRow before = storedRow(tournament, id);
+        const RankingKey key = RankingKey::compute(punkte1.value_or(0), punkte2.value_or(0),
+                                                   before.archer.kill, before.archer.koerper);
+        QVariantMap values = rankingValues(key);
+        values.insert(QStringLiteral("Punkte1"), orNull(punkte1));
+        values.insert(QStringLiteral("Punkte2"), orNull(punkte2));
+        tournament.db().update(kSchuetze, values, kId, id);
+        saved = storedRow(tournament, id);
+    });
+    return saved;
+}
+
+ResultRow takeOver(TournamentFile &tournament, ArcherId id, const CalculatorSums &sums)
+{
+    QVariantMap values = rankingValues(sums.rankingKey());
+    values.insert(QStringLiteral("Punkte1"), sums.day1);
+    values.insert(QStringLiteral("Punkte2"), sums.day2);
+    values.insert(QStringLiteral("Kill"), sums.kills);
+    values.insert(QStringLiteral("Körper"), sums.bodyHits);
+    if (tournament.db().update(kSchuetze, values, kId, id) == 0)
+        throw archerGone(id);
+    return storedRow(tournament, id);
+}
+
+QList<TargetPoints> openTargetRows(TournamentFile &tournament, ArcherId id, int anzZiele)
+{
+    QList<TargetPoints> list = tournament.targetPoints(id);
+    if (!list.isEmpty() || anzZiele <= 0)
+        return list;
+    tournament.db().transaction([&] {
+        if (!tournament.archer(id))
+            throw archerGone(id);
+        // Checked again inside the transaction, so his rows are only ever made once.
+        if (!tournament.targetPoints(id).isEmpty())
+            return;
+        for (int nr = 1; nr <= anzZiele; ++nr)
+            tournament.db().insert(kPunkte, {{kId, id}, {QStringLiteral("Nr"), nr}});
+    });
+    return tournament.targetPoints(id);
+}
+
+void saveTargetRow(TournamentFile &tournament, const TargetPoints &row)
+{
+    const int changed = tournament.db().update(
+        kPunkte,
+        {{QStringLiteral("Tag1"), orNull(row.tag1)}, {QStringLiteral("Tag2"), orNull(row.tag2)}},
+        QStringLiteral("rowid"), row.rowId);
+    if (changed == 0)
+        throw StoreError(
+            QStringLiteral("Die Punkte der Scheibe %1 sind nicht mehr gespeichert.").arg(row.nr));
+}
+
+} // namespace ResultsStore

@@ -1,0 +1,194 @@
+#include "manager/results/ResultsTableModel.h"
+
+#include "manager/results/ResultsRules.h"
+#include "manager/store/StoreError.h"
+
+#include <QColor>
+#include <QFont>
+
+using namespace ResultsRules;
+
+namespace {
+const QColor kEvenRecord(0xDD, 0xDD, 0xDD);
+const QColor kSortTitle(0x00, 0x00, 0xFF);
+const QColor kImplausible(0xC0, 0x00, 0x00);
+
+QVariant shown(std::optional<int> v)
+{
+    return v ? QVariant(*v) : QVariant(QString());
+}
+
+std::optional<int> dayValue(const ResultRow &r, int column)
+{
+    return column == Tag1Column ? r.punkte1 : r.punkte2;
+}
+
+bool isDayColumn(int column)
+{
+    return column == Tag1Column || column == Tag2Column;
+}
+} // namespace
+
+ResultsTableModel::ResultsTableModel(QObject *parent) : QAbstractTableModel(parent) {}
+
+int ResultsTableModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+int ResultsTableModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant ResultsTableModel::data(const QModelIndex &index, int role) const
+{
+    const ResultRow *r = rowAt(index.row());
+    if (!r || !index.isValid())
+        return {};
+    const Archer &a = r->archer;
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        switch (index.column()) {
+        case NameColumn:
+            return a.name;
+        case VereinColumn:
+            return a.verein;
+        case KlasseColumn:
+            return a.klasse;
+        case BogenColumn:
+            return a.bogen;
+        case GruppeColumn:
+            return shown(a.gruppe);
+        case Tag1Column:
+            return shown(r->punkte1);
+        case Tag2Column:
+            return shown(r->punkte2);
+        case GesamtColumn:
+            return shown(a.punkteGes);
+        case KillColumn:
+            return a.kill;
+        }
+        return {};
+    case Qt::TextAlignmentRole:
+        return index.column() <= VereinColumn ? int(Qt::AlignLeft | Qt::AlignVCenter)
+                                              : int(Qt::AlignCenter);
+    case Qt::BackgroundRole:
+        // Record numbers count from 1, so every second row from the second one is grey.
+        return (index.row() + 1) % 2 == 0 ? kEvenRecord : QColor(Qt::white);
+    case Qt::ForegroundRole:
+        return implausibility(index) ? kImplausible : QColor(Qt::black);
+    case Qt::ToolTipRole:
+        if (const std::optional<QString> why = implausibility(index))
+            return *why;
+        return {};
+    }
+    return {};
+}
+
+std::optional<QString> ResultsTableModel::implausibility(const QModelIndex &index) const
+{
+    const ResultRow *r = rowAt(index.row());
+    if (!r || !isDayColumn(index.column()))
+        return std::nullopt;
+    return implausibleDayTotal(dayValue(*r, index.column()), m_anzZiele);
+}
+
+bool ResultsTableModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    const ResultRow *r = rowAt(index.row());
+    if (!r || role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
+        return false;
+    const QString text = value.toString().trimmed();
+    if (!isAcceptableCellText(text, kDayDigits))
+        return false;
+    ResultRow changed = *r;
+    (index.column() == Tag1Column ? changed.punkte1 : changed.punkte2) =
+        cellValue(text, kDayDigits);
+    if (changed.punkte1 == r->punkte1 && changed.punkte2 == r->punkte2)
+        return true;
+    if (!m_saver)
+        return false;
+    try {
+        replaceRow(m_saver(changed));
+    } catch (const StoreError &e) {
+        // The row keeps showing what is stored.
+        emit dataChanged(this->index(index.row(), 0), this->index(index.row(), ColumnCount - 1));
+        emit saveFailed(e.message());
+        return false;
+    }
+    return true;
+}
+
+Qt::ItemFlags ResultsTableModel::flags(const QModelIndex &index) const
+{
+    const ResultRow *r = rowAt(index.row());
+    if (!r || !index.isValid())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (!isDayColumn(index.column()))
+        return f;
+    // An unknown attendance code restricts neither day.
+    const DayCells cells =
+        dayCellsFor(r->archer.anwTage, r->punkte1).value_or(DayCells{true, true});
+    if (index.column() == Tag1Column ? cells.tag1Editable : cells.tag2Editable)
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+QVariant ResultsTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= ColumnCount)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    const bool sorted = section == columnForOrder(m_order);
+    switch (role) {
+    case Qt::DisplayRole:
+        return title(section);
+    case Qt::FontRole: {
+        QFont f;
+        f.setItalic(true);
+        f.setBold(sorted || isDayColumn(section));
+        return f;
+    }
+    case Qt::ForegroundRole:
+        return sorted ? kSortTitle : QColor(Qt::black);
+    case Qt::TextAlignmentRole:
+        return section <= VereinColumn ? int(Qt::AlignLeft | Qt::AlignVCenter)
+                                       : int(Qt::AlignCenter);
+    }
+    return {};
+}
+
+void ResultsTableModel::setRows(QList<ResultRow> rows, ArcherOrder order)
+{
+    beginResetModel();
+    m_rows = std::move(rows);
+    m_order = order;
+    endResetModel();
+    emit headerDataChanged(Qt::Horizontal, 0, ColumnCount - 1);
+}
+
+void ResultsTableModel::replaceRow(const ResultRow &row)
+{
+    const int at = rowOf(row.archer.id);
+    if (at < 0)
+        return;
+    m_rows[at] = row;
+    emit dataChanged(index(at, 0), index(at, ColumnCount - 1));
+}
+
+const ResultRow *ResultsTableModel::rowAt(int row) const
+{
+    if (row < 0 || row >= m_rows.size())
+        return nullptr;
+    return &m_rows.at(row);
+}
+
+int ResultsTableModel::rowOf(ArcherId id) const
+{
+    for (qsizetype i = 0; i < m_rows.size(); ++i)
+        if (m_rows.at(i).archer.id == id)
+            return int(i);
+    return -1;
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "manager/results/ResultsStore.h"
+
+#include <QAbstractTableModel>
+#include <QList>
+#include <functional>
+
+// The results grid's rows: the archers a view lists, in the chosen order. Only the day cells an
+// archer's days of attendance allow take input; a typed value is handed to the saver at once,
+// and the row shows what was stored. Implausible day totals are drawn in red.
+class ResultsTableModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    // Stores the row's day points and returns the row as stored; throws StoreError.
+    using Saver = std::function<ResultRow(const ResultRow &)>;
+
+    explicit ResultsTableModel(QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+    void setRows(QList<ResultRow> rows, ArcherOrder order);
+    void setSaver(Saver saver) { m_saver = std::move(saver); }
+    void setAnzZiele(int anzZiele) { m_anzZiele = anzZiele; }
+    // Puts the stored state of one listed archer into his row.
+    void replaceRow(const ResultRow &row);
+
+    const QList<ResultRow> &rows() const { return m_rows; }
+    const ResultRow *rowAt(int row) const;
+    int rowOf(ArcherId id) const; // -1 when not listed
+    ArcherOrder order() const { return m_order; }
+    // Why the value of a cell cannot be right; empty when it can.
+    std::optional<QString> implausibility(const QModelIndex &index) const;
+
+signals:
+    // A typed value could not be stored; the row still shows the stored values.
+    void saveFailed(const QString &message);
+
+private:
+    QList<ResultRow> m_rows;
+    ArcherOrder m_order = ArcherOrder::ByName;
+    Saver m_saver;
+    int m_anzZiele = 0;
+};

@@ -1,0 +1,141 @@
+#include "manager/session/Session.h"
+
+#include "manager/link/StationLink.h"
+#include "manager/store/StoreError.h"
+#include "manager/store/TournamentFile.h"
+#include "shared/TextCut.h"
+
+#include <QFileInfo>
+
+namespace {
+// The reset record carries at most this much of the tournament's name.
+constexpr int kResetNameLength = 255;
+} // namespace
+
+Session::Session(const Folders &folders, QObject *parent)
+    : QObject(parent), m_folders(folders), m_link(new StationLink(this))
+{
+    connect(m_link, &StationLink::transferRunningChanged, this, &Session::transferRunningChanged);
+    connect(m_link, &StationLink::storeFailed, this, &Session::storeFailed);
+}
+
+Session::~Session()
+{
+    // The link goes first: it must not touch the file on its way out.
+    m_link->setTournament(nullptr);
+    delete m_link;
+    m_tournament.reset();
+    m_config.close();
+}
+
+bool Session::openConfig(QString *error)
+{
+    const QString target = m_folders.config + QStringLiteral("Korvane.cfg");
+    if (!QFileInfo::exists(target))
+        FileCopy(m_folders.program + QStringLiteral("Korvane.cfg"), target);
+    try {
+        m_config.open(target);
+    } catch (const StoreError &e) {
+        if (error)
+            *error = e.message();
+        return false;
+    }
+    return true;
+}
+
+QString Session::templatePath() const
+{
+    return m_folders.program + QStringLiteral("Korvane.abs");
+}
+
+int Session::archerCount()
+{
+    if (!m_tournament)
+        return 0;
+    try {
+        return m_tournament->archerCount();
+    } catch (const StoreError &e) {
+        emit storeFailed(e.message());
+        return 0;
+    }
+}
+
+bool Session::isTransferRunning() const
+{
+    return m_link->isTransferring();
+}
+
+void Session::adopt(std::unique_ptr<TournamentFile> file)
+{
+    m_tournament = std::move(file);
+    try {
+        m_name = m_tournament->settings().name;
+    } catch (const StoreError &e) {
+        m_name.clear();
+        emit storeFailed(e.message());
+    }
+    m_link->setTournament(m_tournament.get());
+    emit tournamentOpened();
+}
+
+void Session::open(const QString &path)
+{
+    close();
+    adopt(TournamentFile::open(path));
+    m_link->startDiscovery();
+}
+
+void Session::createTournament(const QString &path, const TournamentSettings &settings,
+                               bool asDefaults)
+{
+    if (isOpen())
+        close();
+    std::unique_ptr<TournamentFile> file;
+    // The defaults are committed only once the new file stands in its place, so a failure on
+    // the way leaves both files as they were.
+    m_config.db().transaction([&] {
+        file = TournamentFile::createFromTemplate(templatePath(), path, [&](TournamentFile &made) {
+            made.saveSettings(settings);
+            if (asDefaults)
+                m_config.saveDefaults(settings);
+        });
+    });
+    adopt(std::move(file));
+    m_link->closeConnection();
+    m_link->startDiscovery();
+}
+
+void Session::saveSettings(const TournamentSettings &settings, bool asDefaults)
+{
+    if (!m_tournament)
+        throw StoreError(QStringLiteral("Es ist kein Turnier geöffnet."));
+    // The tournament's row, the group cleanup and the defaults stand or fall together: the
+    // defaults are committed inside the tournament's transaction.
+    m_tournament->db().transaction([&] {
+        m_tournament->saveSettings(settings);
+        m_tournament->clearGroupsAbove(settings.anzZiele);
+        if (asDefaults)
+            m_config.db().transaction([&] { m_config.saveDefaults(settings); });
+    });
+    if (asDefaults)
+        m_link->sendReset(TextCut::left(settings.name, kResetNameLength));
+    // The station is found again and gets the whole list anew.
+    m_link->closeConnection();
+    m_link->startDiscovery();
+    emit settingsSaved();
+}
+
+void Session::close()
+{
+    emit aboutToClose();
+    m_link->tournamentClosed();
+    m_link->setTournament(nullptr);
+    m_tournament.reset();
+    m_name.clear();
+    emit tournamentClosed();
+}
+
+void Session::notifyArchersChanged()
+{
+    emit archersChanged();
+}

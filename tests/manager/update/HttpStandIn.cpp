@@ -1,0 +1,134 @@
+#include "tests/manager/update/HttpStandIn.h"
+
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+QList<QByteArray> HttpStandIn::Request::values(const QByteArray &name) const
+{
+    QList<QByteArray> found;
+    for (const auto &h : headers)
+        if (h.first.compare(name, Qt::CaseInsensitive) == 0)
+            found << h.second;
+    return found;
+}
+
+HttpStandIn::HttpStandIn(QObject *parent) : QObject(parent), m_server(new QTcpServer(this))
+{
+    connect(m_server, &QTcpServer::newConnection, this, &HttpStandIn::accept);
+}
+
+HttpStandIn::~HttpStandIn()
+{
+    delete m_server; // its sockets with it, while the buffers still exist
+}
+
+bool HttpStandIn::listen()
+{
+    return m_server->listen(QHostAddress::LocalHost, 0);
+}
+
+QString HttpStandIn::baseUrl() const
+{
+    return QStringLiteral("http://127.0.0.1:%1").arg(m_server->serverPort());
+}
+
+void HttpStandIn::setRoute(const QByteArray &path, const Route &route)
+{
+    m_routes.insert(path, route);
+}
+
+int HttpStandIn::requestCount(const QByteArray &method, const QByteArray &path) const
+{
+    int n = 0;
+    for (const Request &r : m_requests)
+        n += r.method == method && r.path == path;
+    return n;
+}
+
+qint64 HttpStandIn::stalledSent() const
+{
+    qint64 n = 0;
+    for (const Stalled &s : m_stalled)
+        n += s.sent;
+    return n;
+}
+
+void HttpStandIn::release()
+{
+    const QList<Stalled> stalled = std::exchange(m_stalled, {});
+    for (const Stalled &s : stalled) {
+        if (!s.socket)
+            continue;
+        s.socket->write(s.rest);
+        s.socket->disconnectFromHost();
+    }
+}
+
+void HttpStandIn::accept()
+{
+    while (QTcpSocket *socket = m_server->nextPendingConnection()) {
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { read(socket); });
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QObject::destroyed, this, [this, socket] { m_buffers.remove(socket); });
+    }
+}
+
+void HttpStandIn::read(QTcpSocket *socket)
+{
+    QByteArray &buffer = m_buffers[socket];
+    buffer += socket->readAll();
+    const qsizetype end = buffer.indexOf("\r\n\r\n");
+    if (end < 0)
+        return;
+    const QList<QByteArray> lines = buffer.left(end).split('\n');
+    buffer.clear();
+    Request request;
+    const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
+    request.method = first.value(0);
+    request.path = first.value(1);
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QByteArray line = lines.at(i).trimmed();
+        const qsizetype colon = line.indexOf(':');
+        if (colon > 0)
+            request.headers.append({line.left(colon).trimmed(), line.mid(colon + 1).trimmed()});
+    }
+    m_requests << request;
+    answer(socket, request);
+}
+
+void HttpStandIn::answer(QTcpSocket *socket, const Request &request)
+{
+    Route route;
+    if (m_routes.contains(request.path))
+        route = m_routes.value(request.path);
+    else
+        route = {404, "<html><body>Not Found</body></html>"};
+    if (route.silent)
+        return;
+    const bool head = request.method == "HEAD";
+    QByteArray out = "HTTP/1.1 " + QByteArray::number(route.status) + ' ' +
+                     (route.status == 200   ? "OK"
+                      : route.status == 404 ? "Not Found"
+                                            : "Status") +
+                     "\r\nConnection: close\r\nContent-Type: application/octet-stream\r\n";
+    for (const auto &h : route.extraHeaders)
+        out += h.first + ": " + h.second + "\r\n";
+    const qint64 length = head && route.headLength != -2 ? route.headLength : route.body.size();
+    if (length >= 0 && (head || route.getLength))
+        out += "Content-Length: " + QByteArray::number(length) + "\r\n";
+    out += "\r\n";
+    if (head) {
+        socket->write(out);
+        socket->disconnectFromHost();
+        return;
+    }
+    if (route.stallAfter >= 0) {
+        socket->write(out + route.body.left(route.stallAfter));
+        m_stalled.append({socket, route.body.mid(route.stallAfter),
+                          qMin<qint64>(route.stallAfter, route.body.size())});
+        return;
+    }
+    socket->write(out + route.body);
+    socket->disconnectFromHost();
+}
