@@ -1,5 +1,7 @@
 #include "manager/backup/TournamentBackup.h"
 
+#include "shared/FileNames.h"
+
 #include <QAtomicInt>
 #include <QDir>
 #include <QFile>
@@ -18,15 +20,9 @@ QAtomicInt g_connectionCounter;
 const QString kTimeFormat = QStringLiteral("yyyy-MM-dd HH-mm-ss");
 const QString kSuffix = QStringLiteral(".tm3");
 
-// Characters no file name may hold on Windows or Linux become "_".
 QString fileNamePart(const QString &name)
 {
-    QString out;
-    for (const QChar c : name.trimmed())
-        out += (c.unicode() < 0x20 || QStringView(u"\\/:*?\"<>|").contains(c)) ? QChar(u'_') : c;
-    while (out.endsWith(QLatin1Char('.')) || out.endsWith(QLatin1Char(' ')))
-        out.chop(1);
-    return out.isEmpty() ? QStringLiteral("Turnier") : out;
+    return FileNames::fitted(name, QStringLiteral("Turnier"));
 }
 
 struct Found {

@@ -1,5 +1,6 @@
 #include "manager/demo/DemoTournament.h"
 
+#include "manager/results/CalculatorSums.h"
 #include "manager/store/RankingKey.h"
 #include "manager/store/StoreError.h"
 #include "manager/store/TournamentFile.h"
@@ -267,21 +268,14 @@ Demo generate(quint32 seed)
 
 namespace {
 
-struct Sums {
-    int points = 0;
-    qint64 kill = 0;
-    qint64 koerper = 0;
-};
-
-Sums daySums(const QList<int> &scores)
+// Day 1 target by target as the calculator holds it; day 2 is not shot yet and stays empty.
+QList<TargetPoints> targetRows(const QList<int> &scores)
 {
-    Sums s;
-    for (int v : scores) {
-        s.points += v;
-        s.kill += v == 20;
-        s.koerper += v >= 15 && v <= 19;
-    }
-    return s;
+    QList<TargetPoints> rows;
+    rows.reserve(scores.size());
+    for (qsizetype t = 0; t < scores.size(); ++t)
+        rows << TargetPoints{0, 0, int(t + 1), scores.at(t), std::nullopt};
+    return rows;
 }
 
 void fill(TournamentFile &file, const Demo &demo)
@@ -290,22 +284,23 @@ void fill(TournamentFile &file, const Demo &demo)
         file.saveSettings(demo.settings);
         for (const DemoArcher &d : demo.archers) {
             Archer a = d.archer;
-            if (!d.targetPoints.isEmpty()) {
-                const Sums sums = daySums(d.targetPoints);
-                a.punkte1 = sums.points;
-                a.kill = sums.kill;
-                a.koerper = sums.koerper;
+            const QList<TargetPoints> rows = targetRows(d.targetPoints);
+            if (!rows.isEmpty()) {
+                // The sums the calculator's "Übernehmen" would write.
+                const CalculatorSums sums = CalculatorSums::of(rows);
+                a.punkte1 = sums.day1;
+                a.kill = sums.kills;
+                a.koerper = sums.bodyHits;
             }
             const RankingKey key = RankingKey::compute(a.punkte1, a.punkte2, a.kill, a.koerper);
             a.punkteGes = key.punkteGes;
             a.wertung = key.wertung;
             const ArcherId id = file.insertArcher(a);
-            for (qsizetype t = 0; t < d.targetPoints.size(); ++t)
-                file.db().insert(QStringLiteral("Punkte"),
-                                 {{QStringLiteral("ID"), id},
-                                  {QStringLiteral("Nr"), int(t + 1)},
-                                  {QStringLiteral("Tag1"), d.targetPoints.at(t)},
-                                  {QStringLiteral("Tag2"), 0}});
+            for (const TargetPoints &row : rows)
+                file.db().insert(QStringLiteral("Punkte"), {{QStringLiteral("ID"), id},
+                                                            {QStringLiteral("Nr"), row.nr},
+                                                            {QStringLiteral("Tag1"), *row.tag1},
+                                                            {QStringLiteral("Tag2"), QVariant()}});
         }
     });
 }

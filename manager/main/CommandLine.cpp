@@ -13,6 +13,8 @@ const QString kBlank = QStringLiteral("blank");
 const QString kCopies = QStringLiteral("copies");
 const QString kDemo = QStringLiteral("demo");
 const QString kSeed = QStringLiteral("seed");
+const QString kExportResults = QStringLiteral("export-results");
+const QString kCsv = QStringLiteral("csv");
 
 // Options that belong to an export and mean nothing on their own.
 const QStringList kCardOptions{kPdf, kSelection, kDay, kBlank, kCopies};
@@ -44,6 +46,12 @@ void describe(QCommandLineParser &p)
                  QStringLiteral("Für welchen Tag (gilt für „Alle“): 1, 2 oder both. Vorgabe: wie "
                                 "das Fenster „Schießkarten“ öffnet."),
                  QStringLiteral("1|2|both")});
+    p.addOption({kExportResults,
+                 QStringLiteral("Ergebnisse des Turniers ohne Fenster als Tabelle (CSV mit „;“, "
+                                "UTF-8) schreiben, wie „Ergebnisse exportieren...“."),
+                 QStringLiteral("Turnier.tm3")});
+    p.addOption(
+        {kCsv, QStringLiteral("Die Tabellendatei der Ergebnisse."), QStringLiteral("Ausgabe.csv")});
     p.addOption({kDemo, QStringLiteral("Legt ein Demo-Turnier an (in der Turnierdatei, sonst "
                                        "„Demo-Turnier.tm3“ im Datenordner) und öffnet es.")});
     p.addOption(
@@ -87,6 +95,22 @@ Parsed printCards(const QCommandLineParser &p)
             QStringLiteral("Exemplare „%1“: eine Zahl von 1 bis 99.").arg(p.value(kCopies)));
     return out;
 }
+Parsed exportResults(const QCommandLineParser &p)
+{
+    if (p.isSet(kPrintCards))
+        return error(QStringLiteral("--export-results und --print-cards gehen nicht zusammen."));
+    if (!p.positionalArguments().isEmpty())
+        return error(QStringLiteral("Mit --export-results ist keine weitere Datei erlaubt: „%1“.")
+                         .arg(p.positionalArguments().first()));
+    if (!p.isSet(kCsv) || p.value(kCsv).isEmpty())
+        return error(
+            QStringLiteral("--export-results braucht --csv mit dem Namen der Tabellendatei."));
+    Parsed out;
+    out.mode = Parsed::Mode::ExportResults;
+    out.file = p.value(kExportResults);
+    out.csv = p.value(kCsv);
+    return out;
+}
 } // namespace
 
 Parsed parse(const QStringList &arguments)
@@ -106,8 +130,12 @@ Parsed parse(const QStringList &arguments)
         out.mode = Parsed::Mode::Version;
         return out;
     }
+    if (p.isSet(kExportResults))
+        return exportResults(p);
     if (p.isSet(kPrintCards))
         return printCards(p);
+    if (p.isSet(kCsv))
+        return error(QStringLiteral("--csv gilt nur zusammen mit --export-results."));
     for (const QString &name : kCardOptions)
         if (p.isSet(name))
             return error(QStringLiteral("--%1 gilt nur zusammen mit --print-cards.").arg(name));

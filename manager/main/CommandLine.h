@@ -11,11 +11,12 @@
 namespace CommandLine {
 
 struct Parsed {
-    enum class Mode { Window, Demo, PrintCards, Help, Version, Error };
+    enum class Mode { Window, Demo, PrintCards, ExportResults, Help, Version, Error };
     Mode mode = Mode::Window;
-    QString file; // Window: the tournament to open; Demo: where to write it
+    QString file; // Window: the tournament to open; Demo: where to write it; ExportResults: read
     quint32 seed = DemoTournament::kDefaultSeed; // Demo
     CardExport::Options cards;                   // PrintCards
+    QString csv;  // ExportResults: the spreadsheet file written from `file`
     QString text; // Help: the help text; Error: one line saying what is wrong
 };
 

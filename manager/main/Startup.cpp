@@ -2,6 +2,7 @@
 
 #include "manager/cards/CardExport.h"
 #include "manager/demo/DemoTournament.h"
+#include "manager/export/ResultsExport.h"
 #include "manager/main/CommandLine.h"
 #include "manager/main/Dialogs.h"
 #include "manager/main/TMainForm.h"
@@ -58,6 +59,13 @@ int runWithoutWindow(const CommandLine::Parsed &parsed)
     case Mode::PrintCards: {
         QString error;
         if (CardExport::run(parsed.cards, &error))
+            return 0;
+        printLine(stderr, QStringLiteral("Korvane: ") + error);
+        return 1;
+    }
+    case Mode::ExportResults: {
+        QString error;
+        if (ResultsExport::run(parsed.file, parsed.csv, &error))
             return 0;
         printLine(stderr, QStringLiteral("Korvane: ") + error);
         return 1;

@@ -1,5 +1,8 @@
 #include "manager/main/TMainForm.h"
 
+#include "manager/backup/TournamentBackup.h"
+#include "manager/main/SpreadsheetMenu.h"
+
 #include "manager/link/StationLink.h"
 #include "manager/main/ChildWindow.h"
 #include "manager/main/ChildWindows.h"
@@ -65,6 +68,8 @@ TMainForm::TMainForm(Session &session, QWidget *parent) : QMainWindow(parent), m
     statusBar()->setObjectName(QStringLiteral("StatusBar"));
     statusBar()->setSizeGripEnabled(true);
     m_about = new TAboutBox(this);
+    m_backup = new TournamentBackup(this);
+    connect(m_backup, &TournamentBackup::backupFailed, this, &TMainForm::showStatusText);
     connectSession();
     if (m_session.isOpen())
         turnierOpened();
@@ -78,6 +83,7 @@ TMainForm::~TMainForm()
     m_session.disconnect(this);
     m_session.link().disconnect(this);
     closeChildWindows();
+    m_backup->stop();
     for (const QPointer<ChildWindow> &w : m_children)
         delete w.data();
 }
@@ -89,6 +95,13 @@ void TMainForm::connectSession()
     connect(&m_session, &Session::tournamentClosed, this, &TMainForm::turnierClosed);
     for (auto signal : {&Session::archersChanged, &Session::settingsSaved})
         connect(&m_session, signal, this, &TMainForm::applyFunctionButtons);
+    connect(&m_session, &Session::settingsSaved, this, [this] {
+        try {
+            m_backup->setTournamentName(m_session.tournament()->settings().name);
+        } catch (const StoreError &) {
+            // The backups keep the name the tournament was opened with.
+        }
+    });
     connect(&m_session, &Session::transferRunningChanged, this, &TMainForm::applyFunctionButtons);
     connect(&m_session, &Session::storeFailed, this,
             [this](const QString &text) { showError(this, text); });
@@ -152,6 +165,8 @@ void TMainForm::buildMenus()
     m_fileCloseItem->setObjectName(QStringLiteral("FileCloseItem"));
     setHint(m_fileCloseItem, QStringLiteral("Turnier Schließen|Aktuelles Turnier schließen"));
     connect(m_fileCloseItem, &QAction::triggered, this, &TMainForm::SchliessenBTNClick);
+    datei->addSeparator();
+    m_spreadsheets = new SpreadsheetMenu(m_session, *this, this, datei);
     datei->addSeparator();
     datei->addAction(m_fileExit);
 
@@ -437,6 +452,7 @@ void TMainForm::turnierOpened()
     setHint(m_toolNew, kHintSettings);
     setWindowTitle(QStringLiteral("Korvane - ") + m_session.tournamentName());
     applyFunctionButtons();
+    m_backup->start(m_session.tournament()->path(), m_session.tournamentName());
 }
 
 void TMainForm::turnierClosed()
@@ -446,6 +462,7 @@ void TMainForm::turnierClosed()
     setHint(m_toolNew, kHintNew);
     setWindowTitle(QStringLiteral("Korvane"));
     applyFunctionButtons();
+    m_backup->stop();
 }
 
 void TMainForm::applyFunctionButtons()
@@ -462,6 +479,7 @@ void TMainForm::applyFunctionButtons()
     m_fileCloseItem->setEnabled(on.testFlag(Schliessen));
     m_fileOpenItem->setEnabled(on.testFlag(Oeffnen));
     m_toolOpen->setEnabled(on.testFlag(Oeffnen));
+    m_spreadsheets->setEnabled(on.testFlag(Anmeldung), on.testFlag(Ergebnis));
     // Windows that need archers close when the last one is gone.
     if (m_session.isOpen() && archers == 0)
         for (ChildKind kind : {ChildKind::Gruppen, ChildKind::Ergebnis, ChildKind::Auswertung})

@@ -16,7 +16,9 @@ class QProgressBar;
 class QPushButton;
 class QToolButton;
 class Session;
+class SpreadsheetMenu;
 class TAboutBox;
+class TournamentBackup;
 
 // The manager's main window: function buttons, menus, the status light and the one child window
 // that fills the work area. It shows what the session has open and follows its signals; the
@@ -72,6 +74,8 @@ private:
     Session &m_session;
     TAboutBox *m_about = nullptr;
     OnlineUpdate *m_update = nullptr;
+    SpreadsheetMenu *m_spreadsheets = nullptr;
+    TournamentBackup *m_backup = nullptr;
     QString m_pendingFile;
     std::array<QPointer<ChildWindow>, 6> m_children;
     bool m_firstShown = false;

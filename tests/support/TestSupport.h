@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 // Helpers shared by the tests: the folder of the built programs and fresh copies of templates.
@@ -25,4 +26,13 @@ private:
     QString m_path;
     bool m_immutable = false;
 };
+
+// What a program run printed and how it ended (exit code -1 after a crash or a timeout).
+struct Run {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+// Runs the built Korvane with `arguments` and no display at all, as a command-line export runs.
+Run korvaneWithoutDisplay(const QStringList &arguments);
 } // namespace TestSupport

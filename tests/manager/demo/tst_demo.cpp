@@ -2,7 +2,11 @@
 #include "manager/store/RankingKey.h"
 #include "manager/store/StoreError.h"
 #include "manager/store/TournamentFile.h"
+#include "tests/support/MainFormFixture.h"
 #include "tests/support/TestSupport.h"
+
+#include <QAbstractItemView>
+#include <QPushButton>
 
 #include <QSet>
 #include <QSqlRecord>
@@ -37,6 +41,8 @@ QStringList dump(const QString &path)
 
 } // namespace
 
+Q_DECLARE_METATYPE(ChildKind)
+
 class TestDemo : public QObject {
     Q_OBJECT
 private slots:
@@ -45,6 +51,8 @@ private slots:
     void realistic_data();
     void realistic();
     void replacesOnlyWhenComplete();
+    void opensInEveryWindow_data();
+    void opensInEveryWindow();
 };
 
 void TestDemo::sameSeedSameTournament_data()
@@ -134,6 +142,7 @@ void TestDemo::realistic()
             int sum = 0, kills = 0, body = 0;
             for (const TargetPoints &p : rows) {
                 QVERIFY(p.tag1.has_value());
+                QVERIFY(!p.tag2.has_value()); // day 2 is not shot yet
                 const int v = *p.tag1;
                 QVERIFY(v >= 0 && v <= 20);
                 sum += v;
@@ -196,5 +205,41 @@ void TestDemo::replacesOnlyWhenComplete()
              QStringList{"Demo-Turnier.tm3"});
 }
 
-QTEST_GUILESS_MAIN(TestDemo)
+void TestDemo::opensInEveryWindow_data()
+{
+    QTest::addColumn<ChildKind>("kind");
+    for (ChildKind kind : kAllChildKinds)
+        QTest::newRow(childKindInfo(kind).className) << kind;
+}
+
+// The demo is there to try everything: each function window opens on it without a complaint,
+// and a window with lists shows the demo's archers or settings in them.
+void TestDemo::opensInEveryWindow()
+{
+    QFETCH(ChildKind, kind);
+    MainFormFixture fx;
+    const QString path = fx.folders().data + DemoTournament::kFileName;
+    DemoTournament::write(fx.folders().program + QStringLiteral("Korvane.abs"), path,
+                          DemoTournament::kDefaultSeed);
+    fx.openTournament(path);
+    fx.script.shown.clear();
+    QPushButton *button = fx.button(childKindInfo(kind).button);
+    QVERIFY(button->isEnabled());
+    button->click();
+    MainFormFixture::settle();
+    ChildWindow *w = fx.form->childWindow(kind);
+    QVERIFY(w);
+    QVERIFY(w->isVisible());
+    for (const Dialogs::Shown &shown : fx.script.shown)
+        QVERIFY2(shown.kind != Dialogs::Kind::Error && shown.kind != Dialogs::Kind::Warning,
+                 qPrintable(shown.text));
+    const QList<QAbstractItemView *> views = w->findChildren<QAbstractItemView *>();
+    if (!views.isEmpty())
+        QVERIFY(std::any_of(views.begin(), views.end(), [](QAbstractItemView *v) {
+            return v->model() && v->model()->rowCount() > 0;
+        }));
+    QVERIFY(!w->grab().isNull());
+}
+
+QTEST_MAIN(TestDemo)
 #include "tst_demo.moc"

@@ -10,11 +10,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QLockFile>
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTimer>
 #include <QtTest>
 #include <csignal>
@@ -396,6 +398,61 @@ private slots:
         QVERIFY(ended);
         QCOMPARE(korvane.exitStatus(), QProcess::NormalExit);
         QCOMPARE(korvane.exitCode(), 1);
+    }
+
+    // "Anmeldungen importieren..." goes with the registration desk, "Ergebnisse exportieren..."
+    // with the results desk; both work on the open tournament and the buttons follow an import.
+    void spreadsheetMenu()
+    {
+        MainFormFixture fx;
+        auto *import = fx.find<QAction>("ImportItem");
+        auto *exportItem = fx.find<QAction>("ExportItem");
+        QVERIFY(!import->isEnabled() && !exportItem->isEnabled());
+        fx.openTournament(makeTournament(fx, "Herbst", 0));
+        QVERIFY(import->isEnabled());
+        QVERIFY(!exportItem->isEnabled());
+
+        const QString csv = fx.tempPath("anmeldungen.csv");
+        QFile file(csv);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("Name;Klasse;Bogen\nAnna Alt;Herren;BOS\nBen Bach;Herren;BOS\n");
+        file.close();
+        fx.script.answers << csv;
+        QTimer::singleShot(0, [] {
+            if (QWidget *preview = QApplication::activeModalWidget())
+                preview->findChild<QPushButton *>("Importieren")->click();
+        });
+        import->trigger();
+        QCOMPARE(fx.session->archerCount(), 2);
+        QCOMPARE(fx.form->statusBar()->currentMessage(),
+                 QStringLiteral("2 Anmeldungen importiert."));
+        QVERIFY(exportItem->isEnabled());
+        QVERIFY(fx.button("ErgebnisBTN")->isEnabled());
+
+        const QString out = fx.tempPath("ergebnisse.csv");
+        fx.script.answers << out;
+        exportItem->trigger();
+        QCOMPARE(fx.script.shown.last().kind, Dialogs::Kind::SaveFile);
+        QCOMPARE(fx.script.shown.last().text, fx.folders().data + "Ergebnisse Herbst.csv");
+        QFile written(out);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QCOMPARE(written.readAll().count("\r\n"), 3);
+    }
+
+    // Opening a tournament makes its first backup beside it; one closed and opened unchanged
+    // gets no second one.
+    void backupOnOpen()
+    {
+        MainFormFixture fx;
+        const QString path = makeTournament(fx, "Herbst", 2);
+        const QString folder = fx.folders().data + "Sicherungen/";
+        fx.openTournament(path);
+        QTRY_COMPARE(QDir(folder).entryList({"Herbst *.tm3"}, QDir::Files).size(), 1);
+        fx.session->close();
+        fx.openTournament(path);
+        QTest::qWait(200);
+        fx.session->close();
+        QCOMPARE(QDir(folder).entryList({"Herbst *.tm3"}, QDir::Files).size(), 1);
     }
 
     void germanStandardButtons()
