@@ -3,8 +3,12 @@
 #include "bench/BenchSupport.h"
 #include "manager/evaluation/EvaluationStore.h"
 #include "manager/evaluation/ResultList.h"
+#include "manager/evaluation/TAuswertungFRM.h"
+#include "manager/print/PagePreview.h"
 #include "manager/store/TournamentFile.h"
 
+#include <QComboBox>
+#include <QScrollBar>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -88,6 +92,60 @@ void BM_ComposeOverview(benchmark::State &state)
     }
 }
 BENCHMARK(BM_ComposeOverview)->Unit(benchmark::kMillisecond);
+
+// The desk open on the 2,000 archers, as a person sees it.
+struct OpenDesk {
+    OpenDesk() : fx(BenchSupport::fixture())
+    {
+        fx.openTournament(scoredTournament());
+        fx.form->ShowChildWindow(ChildKind::Auswertung);
+        MainFormFixture::settle();
+        desk = fx.child<TAuswertungFRM>(ChildKind::Auswertung);
+    }
+    MainFormFixture fx;
+    TAuswertungFRM *desk = nullptr;
+};
+
+// "Alle" chosen after the overview: places numbered and written, the grid and the preview's pages
+// built again.
+void BM_DeskRankingOfAll(benchmark::State &state)
+{
+    OpenDesk d;
+    if (!d.desk) {
+        state.SkipWithError("desk not open");
+        return;
+    }
+    auto *klasse = d.desk->findChild<QComboBox *>(QStringLiteral("Klasse"));
+    for (auto _ : state) {
+        state.PauseTiming();
+        d.desk->Button1Click();
+        state.ResumeTiming();
+        klasse->setCurrentIndex(0);
+        emit klasse->activated(0);
+    }
+    state.SetItemsProcessed(state.iterations() * kArchers);
+}
+BENCHMARK(BM_DeskRankingOfAll)->Unit(benchmark::kMillisecond);
+
+// Turning the page of the shown overview (53 pages) with the page selector.
+void BM_DeskNextPreviewPage(benchmark::State &state)
+{
+    OpenDesk d;
+    if (!d.desk) {
+        state.SkipWithError("desk not open");
+        return;
+    }
+    d.desk->Button2Click();
+    auto *upDown = d.desk->findChild<QScrollBar *>(QStringLiteral("UpDown1"));
+    auto *preview = d.desk->findChild<Print::PagePreview *>(QStringLiteral("Preview"));
+    for (auto _ : state) {
+        upDown->setValue(upDown->value() % upDown->maximum() + 1);
+        // What the next paint shows, drawn now.
+        preview->render();
+    }
+    state.counters["pages"] = upDown->maximum();
+}
+BENCHMARK(BM_DeskNextPreviewPage)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "manager/main/ChildWindows.h"
 
+#include "manager/evaluation/TAuswertungFRM.h"
 #include "manager/groups/TGruppenFRM.h"
 #include "manager/main/ChildWindow.h"
 #include "manager/main/Look.h"
@@ -35,6 +36,8 @@ ChildWindow *createChildWindow(Session &session, MainServices &services, QWidget
         return new TAnmeldungFRM(session, services, parent);
     case ChildKind::Gruppen:
         return new TGruppenFRM(session, services, parent);
+    case ChildKind::Auswertung:
+        return new TAuswertungFRM(session, services, parent);
     default:
         return new EmptyChildWindow(session, services, parent, kind);
     }

@@ -13,11 +13,16 @@ const QString kBlank = QStringLiteral("blank");
 const QString kCopies = QStringLiteral("copies");
 const QString kDemo = QStringLiteral("demo");
 const QString kSeed = QStringLiteral("seed");
+const QString kPrintList = QStringLiteral("print-list");
+const QString kList = QStringLiteral("list");
+const QString kClass = QStringLiteral("class");
+const QString kBow = QStringLiteral("bow");
 const QString kExportResults = QStringLiteral("export-results");
 const QString kCsv = QStringLiteral("csv");
 
 // Options that belong to an export and mean nothing on their own.
 const QStringList kCardOptions{kPdf, kSelection, kDay, kBlank, kCopies};
+const QStringList kListOptions{kList, kClass, kBow};
 
 void describe(QCommandLineParser &p)
 {
@@ -35,8 +40,8 @@ void describe(QCommandLineParser &p)
                         "schreiben, wie ein Druck auf „PDF-Datei“ (er löscht die Markierung "
                         "„Neu hinzugefügte“ der behandelten Schützen)."),
          QStringLiteral("Turnier.tm3")});
-    p.addOption(
-        {kPdf, QStringLiteral("Die PDF-Datei der Schießkarten."), QStringLiteral("Ausgabe.pdf")});
+    p.addOption({kPdf, QStringLiteral("Die PDF-Datei von --print-cards oder --print-list."),
+                 QStringLiteral("Ausgabe.pdf")});
     p.addOption({kSelection,
                  QStringLiteral("Welche Schützen eine Karte bekommen: all (Alle), grouped (in "
                                 "Gruppen eingeteilt), new (Neu hinzugefügte) oder group=N "
@@ -57,6 +62,20 @@ void describe(QCommandLineParser &p)
     p.addOption(
         {kSeed, QStringLiteral("Startwert des Demo-Turniers: derselbe Wert gibt dasselbe Turnier."),
          QStringLiteral("N")});
+    p.addOption({kPrintList,
+                 QStringLiteral("Eine Ergebnisliste des Turniers ohne Fenster in die PDF-Datei "
+                                "von --pdf schreiben, wie „Drucken“ in der Auswertung auf "
+                                "„PDF-Datei“ (eine Rangliste nummeriert die Plätze, die "
+                                "Punkteübersicht leert sie)."),
+                 QStringLiteral("Turnier.tm3")});
+    p.addOption({kList,
+                 QStringLiteral("Welche Liste: overview (Punkteübersicht), ranking (Ergebnis) "
+                                "oder schoner (Scheibenschonerliste)."),
+                 QStringLiteral("overview|ranking|schoner")});
+    p.addOption({kClass, QStringLiteral("Schützenklasse der Rangliste (Vorgabe: Alle)."),
+                 QStringLiteral("Klasse")});
+    p.addOption({kBow, QStringLiteral("Bogenklasse der Rangliste (Vorgabe: Alle)."),
+                 QStringLiteral("Bogen")});
     p.addOption({kBlank, QStringLiteral("Eine Schießkarte ohne Namen.")});
     p.addOption({kCopies, QStringLiteral("Exemplare je Karte, 1 bis 99 (Vorgabe 1)."),
                  QStringLiteral("N"), QStringLiteral("1")});
@@ -95,6 +114,40 @@ Parsed printCards(const QCommandLineParser &p)
             QStringLiteral("Exemplare „%1“: eine Zahl von 1 bis 99.").arg(p.value(kCopies)));
     return out;
 }
+
+Parsed printList(const QCommandLineParser &p)
+{
+    Parsed out;
+    out.mode = Parsed::Mode::PrintList;
+    ListExport::Options &o = out.list;
+    o.tournament = p.value(kPrintList);
+    for (const QString &other : {kPrintCards, kExportResults})
+        if (p.isSet(other))
+            return error(QStringLiteral("--%1 und --print-list gehen nicht zusammen.").arg(other));
+    if (p.isSet(kCsv))
+        return error(QStringLiteral("--csv gilt nur zusammen mit --export-results."));
+    if (!p.positionalArguments().isEmpty())
+        return error(QStringLiteral("Mit --print-list ist keine weitere Datei erlaubt: „%1“.")
+                         .arg(p.positionalArguments().first()));
+    for (const QString &name : kCardOptions)
+        if (name != kPdf && p.isSet(name))
+            return error(QStringLiteral("--%1 gilt nur zusammen mit --print-cards.").arg(name));
+    if (!p.isSet(kPdf) || p.value(kPdf).isEmpty())
+        return error(QStringLiteral("--print-list braucht --pdf mit dem Namen der PDF-Datei."));
+    o.pdf = p.value(kPdf);
+    if (!p.isSet(kList))
+        return error(
+            QStringLiteral("--print-list braucht --list: overview, ranking oder schoner."));
+    if (!ListExport::parseList(p.value(kList), o))
+        return error(QStringLiteral("Unbekannte Liste „%1“: overview, ranking oder schoner.")
+                         .arg(p.value(kList)));
+    if (p.isSet(kClass))
+        o.klasse = p.value(kClass);
+    if (p.isSet(kBow))
+        o.bogen = p.value(kBow);
+    return out;
+}
+
 Parsed exportResults(const QCommandLineParser &p)
 {
     if (p.isSet(kPrintCards))
@@ -130,6 +183,11 @@ Parsed parse(const QStringList &arguments)
         out.mode = Parsed::Mode::Version;
         return out;
     }
+    if (p.isSet(kPrintList))
+        return printList(p);
+    for (const QString &name : kListOptions)
+        if (p.isSet(name))
+            return error(QStringLiteral("--%1 gilt nur zusammen mit --print-list.").arg(name));
     if (p.isSet(kExportResults))
         return exportResults(p);
     if (p.isSet(kPrintCards))

@@ -2,6 +2,7 @@
 
 #include "manager/cards/CardExport.h"
 #include "manager/demo/DemoTournament.h"
+#include "manager/evaluation/ListExport.h"
 
 #include <QString>
 #include <QStringList>
@@ -11,11 +12,12 @@
 namespace CommandLine {
 
 struct Parsed {
-    enum class Mode { Window, Demo, PrintCards, ExportResults, Help, Version, Error };
+    enum class Mode { Window, Demo, PrintCards, PrintList, ExportResults, Help, Version, Error };
     Mode mode = Mode::Window;
     QString file; // Window: the tournament to open; Demo: where to write it; ExportResults: read
     quint32 seed = DemoTournament::kDefaultSeed; // Demo
     CardExport::Options cards;                   // PrintCards
+    ListExport::Options list;                    // PrintList
     QString csv;  // ExportResults: the spreadsheet file written from `file`
     QString text; // Help: the help text; Error: one line saying what is wrong
 };

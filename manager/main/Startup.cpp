@@ -2,6 +2,7 @@
 
 #include "manager/cards/CardExport.h"
 #include "manager/demo/DemoTournament.h"
+#include "manager/evaluation/ListExport.h"
 #include "manager/export/ResultsExport.h"
 #include "manager/main/CommandLine.h"
 #include "manager/main/Dialogs.h"
@@ -44,6 +45,22 @@ void printLine(FILE *stream, const QString &text)
     std::fflush(stream);
 }
 
+// Runs the export `parsed` asks for; false with one German line in `error`.
+bool runExport(const CommandLine::Parsed &parsed, QString *error)
+{
+    using Mode = CommandLine::Parsed::Mode;
+    switch (parsed.mode) {
+    case Mode::PrintCards:
+        return CardExport::run(parsed.cards, error);
+    case Mode::PrintList:
+        return ListExport::run(parsed.list, error);
+    case Mode::ExportResults:
+        return ResultsExport::run(parsed.file, parsed.csv, error);
+    default:
+        return false;
+    }
+}
+
 // The modes that show no window: they neither take the single-instance lock nor touch the
 // configuration, so they also run beside an open Korvane.
 int runWithoutWindow(const CommandLine::Parsed &parsed)
@@ -56,16 +73,11 @@ int runWithoutWindow(const CommandLine::Parsed &parsed)
     case Mode::Version:
         printLine(stdout, ProgramVersion::line(QStringLiteral("Korvane")));
         return 0;
-    case Mode::PrintCards: {
-        QString error;
-        if (CardExport::run(parsed.cards, &error))
-            return 0;
-        printLine(stderr, QStringLiteral("Korvane: ") + error);
-        return 1;
-    }
+    case Mode::PrintCards:
+    case Mode::PrintList:
     case Mode::ExportResults: {
         QString error;
-        if (ResultsExport::run(parsed.file, parsed.csv, &error))
+        if (runExport(parsed, &error))
             return 0;
         printLine(stderr, QStringLiteral("Korvane: ") + error);
         return 1;

@@ -51,6 +51,19 @@ void TestCommandLine::parse_data()
                                        << standard << "--seed gilt nur zusammen mit --demo.";
     QTest::newRow("seed without value") << QStringList{"--demo", "--seed"} << Mode::Error << ""
                                         << standard << "Missing value after '--seed'.";
+    QTest::newRow("result list") << QStringList{"--print-list", "t.tm3",   "--pdf",   "l.pdf",
+                                                "--list",       "ranking", "--class", "Damen"}
+                                 << Mode::PrintList << "" << standard << "";
+    QTest::newRow("result list without a list")
+        << QStringList{"--print-list", "t.tm3", "--pdf", "l.pdf"} << Mode::Error << "" << standard
+        << "--print-list braucht --list: overview, ranking oder schoner.";
+    QTest::newRow("list option without the export")
+        << QStringList{"--print-cards", "t.tm3", "--pdf", "l.pdf", "--list", "overview"}
+        << Mode::Error << "" << standard << "--list gilt nur zusammen mit --print-list.";
+    QTest::newRow("card option with the result list")
+        << QStringList{"--print-list", "t.tm3",    "--pdf",    "l.pdf",
+                       "--list",       "overview", "--copies", "2"}
+        << Mode::Error << "" << standard << "--copies gilt nur zusammen mit --print-cards.";
     QTest::newRow("unknown option")
         << QStringList{"--drucken"} << Mode::Error << "" << standard << "Unknown option 'drucken'.";
 }

@@ -1,0 +1,593 @@
+#include "manager/evaluation/TAuswertungFRM.h"
+
+#include "manager/evaluation/EvaluationModel.h"
+#include "manager/evaluation/EvaluationStore.h"
+#include "manager/main/Dialogs.h"
+#include "manager/main/GridLook.h"
+#include "manager/main/Look.h"
+#include "manager/main/MainServices.h"
+#include "manager/print/PagePreview.h"
+#include "manager/print/Printers.h"
+#include "manager/session/Session.h"
+#include "manager/store/StoreError.h"
+#include "manager/store/TournamentFile.h"
+
+#include <QAbstractItemDelegate>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+using namespace EvaluationRules;
+
+namespace {
+
+// Kept for the whole run of the program, across openings of the window.
+int g_klasseIndex = -1;
+int g_bogenIndex = -1;
+QString g_printer;
+
+constexpr int kPanelWidth = 168;
+
+QLabel *separator(QWidget *parent, const char *name)
+{
+    auto *label = new QLabel(QString(26, QLatin1Char('_')), parent);
+    label->setObjectName(QString::fromLatin1(name));
+    return label;
+}
+
+QLabel *heading(QWidget *parent, const char *name, const QString &text, bool teal)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    if (teal) {
+        label->setAutoFillBackground(true);
+        QPalette pal = label->palette();
+        pal.setColor(QPalette::Window, QColor(0x00, 0x80, 0x80));
+        pal.setColor(QPalette::WindowText, Qt::white);
+        label->setPalette(pal);
+        label->setFont(Look::arial(13, true));
+    }
+    return label;
+}
+
+QPushButton *button(QWidget *parent, const char *name, const QString &text)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    return b;
+}
+
+// A file name from a heading: characters no file system takes become "-".
+QString fileNameFor(const QString &heading)
+{
+    QString name = heading;
+    for (QChar &c : name)
+        if (QStringLiteral("/\\:*?\"<>|").contains(c))
+            c = QLatin1Char('-');
+    return name.trimmed() + QStringLiteral(".pdf");
+}
+
+} // namespace
+
+TAuswertungFRM::TAuswertungFRM(Session &session, MainServices &services, QWidget *parent)
+    : ChildWindow(session, ChildKind::Auswertung, services, parent)
+{
+    setObjectName(QStringLiteral("TAuswertungFRM"));
+    m_header = Look::makeHeader(this, title(QStringLiteral("Punkteübersicht"), false));
+    // The progress bar lives inside the title bar and takes its full height.
+    m_bar = new QProgressBar(m_header);
+    m_bar->setObjectName(QStringLiteral("PBar"));
+    m_bar->setTextVisible(false);
+    auto *headerLayout = new QHBoxLayout(m_header);
+    headerLayout->setContentsMargins(0, 0, 0, 0);
+    headerLayout->addStretch(1);
+    headerLayout->addWidget(m_bar, 1);
+    m_bar->hide();
+
+    auto *panel = new QWidget(this);
+    panel->setObjectName(QStringLiteral("Panel2"));
+    panel->setFixedWidth(kPanelWidth);
+    auto *client = new QStackedWidget(this);
+    m_client = client;
+    m_grid = new QTableView(client);
+    m_grid->setObjectName(QStringLiteral("DBGrid1"));
+    m_preview = new Print::PagePreview(client);
+    m_preview->setObjectName(QStringLiteral("Preview"));
+    client->addWidget(m_grid);
+    client->addWidget(m_preview);
+    m_preview->hide();
+
+    auto *body = new QHBoxLayout;
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(0);
+    body->addWidget(panel);
+    body->addWidget(client, 1);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_header);
+    layout->addLayout(body, 1);
+
+    buildPanel();
+    buildGrid();
+
+    // The window opens on the overview, without touching a place; activation reads it.
+    m_list.setup = setupFor(Mode::Overview, session.tournamentName(), dauer(), {}, {});
+}
+
+TAuswertungFRM::~TAuswertungFRM() = default;
+
+void TAuswertungFRM::buildPanel()
+{
+    QWidget *panel = findChild<QWidget *>(QStringLiteral("Panel2"));
+    auto *v = new QVBoxLayout(panel);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(2);
+
+    QPushButton *b1 = button(panel, "Button1", QStringLiteral("Punkteübersicht"));
+    connect(b1, &QPushButton::clicked, this, &TAuswertungFRM::Button1Click);
+    v->addWidget(b1);
+    v->addWidget(separator(panel, "Label1"));
+    v->addWidget(heading(panel, "Label2", QStringLiteral("Auswerten:"), true));
+    m_klasse = new QComboBox(panel);
+    m_klasse->setObjectName(QStringLiteral("Klasse"));
+    m_klasse->setPlaceholderText(QStringLiteral("Schützenklasse"));
+    m_bogen = new QComboBox(panel);
+    m_bogen->setObjectName(QStringLiteral("Bogen"));
+    m_bogen->setPlaceholderText(QStringLiteral("Bogenklasse"));
+    // Only a person's choice starts a ranking; restoring a selection does not.
+    connect(m_klasse, &QComboBox::activated, this, &TAuswertungFRM::AuswertungChange);
+    connect(m_bogen, &QComboBox::activated, this, &TAuswertungFRM::AuswertungChange);
+    v->addWidget(m_klasse);
+    v->addWidget(m_bogen);
+    m_button2 = button(panel, "Button2", QStringLiteral("Vorschau"));
+    connect(m_button2, &QPushButton::clicked, this, &TAuswertungFRM::Button2Click);
+    v->addWidget(m_button2);
+    v->addWidget(separator(panel, "Label5"));
+    v->addWidget(heading(panel, "Label4", QStringLiteral("Drucker"), true));
+    m_drucker = new QComboBox(panel);
+    m_drucker->setObjectName(QStringLiteral("Drucker"));
+    m_drucker->setToolTip(QStringLiteral("Drucker"));
+    connect(m_drucker, &QComboBox::activated, this, &TAuswertungFRM::DruckerChange);
+    v->addWidget(m_drucker);
+    QPushButton *drucken = button(panel, "Drucken", QStringLiteral("Drucken"));
+    connect(drucken, &QPushButton::clicked, this, &TAuswertungFRM::DruckenClick);
+    v->addWidget(drucken);
+    v->addWidget(separator(panel, "Label7"));
+    v->addWidget(heading(panel, "Label6", QStringLiteral("Scheibenschoner:"), true));
+    QPushButton *schoner = button(panel, "Scheibenschoner", QStringLiteral("Scheibenschonerliste"));
+    connect(schoner, &QPushButton::clicked, this, &TAuswertungFRM::ScheibenschonerClick);
+    v->addWidget(schoner);
+    v->addStretch(1);
+
+    // The page selector at the bottom, shown only with the preview.
+    auto *pages = new QHBoxLayout;
+    m_label8 = heading(panel, "Label8", QStringLiteral("Seite:"), false);
+    m_edit1 = new QLineEdit(QStringLiteral("1"), panel);
+    m_edit1->setObjectName(QStringLiteral("Edit1"));
+    m_edit1->setReadOnly(true);
+    m_edit1->setFixedWidth(32);
+    m_upDown = new QScrollBar(Qt::Horizontal, panel);
+    m_upDown->setObjectName(QStringLiteral("UpDown1"));
+    m_upDown->setRange(1, 1);
+    m_upDown->setPageStep(1);
+    m_upDown->setFixedWidth(36);
+    connect(m_upDown, &QScrollBar::valueChanged, this, &TAuswertungFRM::UpDown1Changed);
+    // Page Up and Page Down in the preview turn the page as well; the selector follows.
+    connect(m_preview, &Print::PagePreview::pageChanged, this, [this](int number) {
+        QSignalBlocker block(m_upDown);
+        m_upDown->setValue(number);
+        m_edit1->setText(QString::number(number));
+    });
+    m_label9 = heading(panel, "Label9", QStringLiteral("von 1"), false);
+    pages->addWidget(m_label8);
+    pages->addWidget(m_edit1);
+    pages->addWidget(m_upDown);
+    pages->addWidget(m_label9);
+    pages->addStretch(1);
+    v->addLayout(pages);
+    for (QWidget *w : {static_cast<QWidget *>(m_label8), static_cast<QWidget *>(m_edit1),
+                       static_cast<QWidget *>(m_upDown), static_cast<QWidget *>(m_label9)})
+        w->hide();
+}
+
+void TAuswertungFRM::buildGrid()
+{
+    m_model = new EvaluationModel(this);
+    m_grid->setModel(m_model);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->setShowGrid(true);
+    m_grid->verticalHeader()->setVisible(true);
+    m_grid->verticalHeader()->setDefaultSectionSize(20);
+    for (int c = 0; c < EvaluationModel::ColumnCount; ++c) {
+        const int width = EvaluationModel::width(c);
+        m_grid->setColumnHidden(c, width == 0);
+        if (width > 0)
+            m_grid->setColumnWidth(c, width);
+    }
+    m_grid->setColumnHidden(EvaluationModel::PlatzColumn, true);
+    GridLook::apply(m_grid, services(), [this](int row) {
+        const Archer *a = m_model->archerAt(row);
+        return a ? GridLook::statusText(a->name, a->id) : QString();
+    });
+    connect(m_model, &EvaluationModel::edited, this, &TAuswertungFRM::correctionTyped);
+    // A correction that moves to another archer is posted there, as leaving a record posts it.
+    connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &, const QModelIndex &previous) {
+                if (m_editing.isValid() && m_editing.row() == previous.row()) {
+                    commitCorrection();
+                    endCorrection();
+                }
+            });
+
+    m_popup = new QMenu(this);
+    m_popup->setObjectName(QStringLiteral("PopupMenu1"));
+    m_kills = m_popup->addAction(QStringLiteral("Killtreffer bearbeiten"));
+    m_kills->setObjectName(QStringLiteral("Killsbearbeiten1"));
+    m_p1 = m_popup->addAction(QStringLiteral("Punkte Tag 1 bearbeiten"));
+    m_p1->setObjectName(QStringLiteral("P1"));
+    m_p2 = m_popup->addAction(QStringLiteral("Punkte Tag 2 bearbeiten"));
+    m_p2->setObjectName(QStringLiteral("P2"));
+    connect(m_kills, &QAction::triggered, this,
+            [this] { startCorrection(EvaluationModel::KillColumn); });
+    connect(m_p1, &QAction::triggered, this,
+            [this] { startCorrection(EvaluationModel::Punkte1Column); });
+    connect(m_p2, &QAction::triggered, this,
+            [this] { startCorrection(EvaluationModel::Punkte2Column); });
+    m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_grid, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        PopupMenu1Popup();
+        m_popup->popup(m_grid->viewport()->mapToGlobal(pos));
+    });
+    connect(m_grid, &QAbstractItemView::doubleClicked, this, [this] {
+        PopupMenu1Popup();
+        m_popup->popup(QCursor::pos());
+    });
+    m_grid->installEventFilter(this);
+}
+
+TournamentFile *TAuswertungFRM::tournament() const
+{
+    return session().tournament();
+}
+
+int TAuswertungFRM::dauer() const
+{
+    try {
+        return tournament() ? tournament()->settings().dauer : 1;
+    } catch (const StoreError &) {
+        return 1;
+    }
+}
+
+Selector TAuswertungFRM::selector(QComboBox *box) const
+{
+    return {box->currentIndex(), box->currentText()};
+}
+
+bool TAuswertungFRM::isPreviewShown() const
+{
+    // Asked of the stack, not of the widget: the answer holds while the window itself is hidden.
+    return m_client->currentWidget() == m_preview;
+}
+
+void TAuswertungFRM::FormActivate()
+{
+    if (!tournament())
+        return;
+    fillPrinters();
+    m_grid->setColumnHidden(EvaluationModel::Punkte2Column, !showsDayTwo(dauer()));
+    fillSelectors();
+    // A ranking is numbered again over its view; the other lists only show the file anew, so
+    // that places are never numbered along names or the weakest results.
+    if (mode() == Mode::Ranking) {
+        UpdateRecords();
+        return;
+    }
+    try {
+        m_list = ResultList::read(*tournament(), mode());
+    } catch (const StoreError &e) {
+        services().showError(this, e.message());
+    }
+    showRows();
+}
+
+void TAuswertungFRM::FormDeactivate()
+{
+    g_klasseIndex = m_klasse->currentIndex();
+    g_bogenIndex = m_bogen->currentIndex();
+}
+
+void TAuswertungFRM::FormClose()
+{
+    if (isPreviewShown())
+        Button2Click();
+}
+
+void TAuswertungFRM::fillPrinters()
+{
+    const QStringList names = Print::Printers::names();
+    if (g_printer.isEmpty() || !names.contains(g_printer))
+        g_printer = Print::Printers::defaultName();
+    QSignalBlocker block(m_drucker);
+    m_drucker->clear();
+    m_drucker->addItems(names);
+    m_drucker->setCurrentIndex(names.indexOf(g_printer));
+}
+
+void TAuswertungFRM::DruckerChange()
+{
+    g_printer = m_drucker->currentText();
+}
+
+void TAuswertungFRM::fillSelectors()
+{
+    TournamentSettings settings;
+    try {
+        settings = tournament()->settings();
+    } catch (const StoreError &e) {
+        services().showError(this, e.message());
+        return;
+    }
+    const auto fill = [](QComboBox *box, const QStringList &entries, int index) {
+        QSignalBlocker block(box);
+        box->clear();
+        box->addItems(selectorItems(entries));
+        box->setCurrentIndex(index < box->count() ? index : -1);
+    };
+    fill(m_bogen, settings.bogen, g_bogenIndex);
+    fill(m_klasse, settings.klassen, g_klasseIndex);
+}
+
+bool TAuswertungFRM::showList(Mode mode)
+{
+    if (!tournament())
+        return false;
+    const bool walks = mode != Mode::Schoner;
+    if (walks) {
+        m_grid->hide();
+        m_bar->setValue(1);
+        m_bar->show();
+    }
+    const auto progress = [this](int done, int total) {
+        m_bar->setMaximum(total);
+        // Painted now: the walk does not return to the event loop before it ends.
+        if (done == total || done % qMax(1, total / 50) == 0) {
+            m_bar->setValue(done);
+            m_bar->repaint();
+        }
+    };
+    bool ok = true;
+    try {
+        m_list = ResultList::compose(*tournament(), mode, selector(m_klasse), selector(m_bogen),
+                                     progress);
+    } catch (const StoreError &e) {
+        ok = false;
+        services().showError(this, e.message());
+    }
+    m_bar->hide();
+    if (!isPreviewShown())
+        m_grid->show();
+    showRows();
+    return ok;
+}
+
+void TAuswertungFRM::showRows()
+{
+    m_model->setArchers(m_list.rows);
+    m_grid->setColumnHidden(EvaluationModel::PlatzColumn, !m_list.setup.platzColumn);
+    if (m_list.setup.platzColumn)
+        m_grid->setColumnWidth(EvaluationModel::PlatzColumn, EvaluationModel::width(0));
+    if (m_model->rowCount() > 0)
+        m_grid->setCurrentIndex(m_model->index(0, EvaluationModel::NameColumn));
+    GridLook::showCurrent(m_grid);
+    updateTitle();
+}
+
+void TAuswertungFRM::updateTitle()
+{
+    m_header->setText(title(m_list.setup.titleText, isPreviewShown()));
+}
+
+void TAuswertungFRM::UpdateRecords()
+{
+    showList(Mode::Ranking);
+}
+
+void TAuswertungFRM::Button1Click()
+{
+    m_klasse->setCurrentIndex(-1);
+    m_bogen->setCurrentIndex(-1);
+    showList(Mode::Overview);
+    UpdatePreview();
+}
+
+void TAuswertungFRM::AuswertungChange()
+{
+    m_upDown->setValue(1);
+    showList(Mode::Ranking);
+    UpdatePreview();
+}
+
+void TAuswertungFRM::ScheibenschonerClick()
+{
+    m_klasse->setCurrentIndex(-1);
+    m_bogen->setCurrentIndex(-1);
+    showList(Mode::Schoner);
+    UpdatePreview();
+}
+
+void TAuswertungFRM::UpdatePreview()
+{
+    m_report.setList(m_list);
+    m_preview->setPages(m_report.pages());
+    const int count = qMax(1, m_preview->pageCount());
+    m_label9->setText(QStringLiteral("von %1").arg(count));
+    QSignalBlocker block(m_upDown);
+    m_upDown->setRange(1, count);
+    m_upDown->setValue(1);
+    m_edit1->setText(QStringLiteral("1"));
+    if (isPreviewShown())
+        m_preview->render();
+}
+
+void TAuswertungFRM::UpDown1Changed(int position)
+{
+    m_edit1->setText(QString::number(position));
+    m_preview->setPageNumber(position);
+}
+
+void TAuswertungFRM::Button2Click()
+{
+    UpdatePreview();
+    const bool show = !isPreviewShown();
+    for (QWidget *w : {static_cast<QWidget *>(m_label8), static_cast<QWidget *>(m_edit1),
+                       static_cast<QWidget *>(m_upDown), static_cast<QWidget *>(m_label9)})
+        w->setVisible(show);
+    m_button2->setText(show ? QStringLiteral("Vorschau schließen") : QStringLiteral("Vorschau"));
+    m_client->setCurrentWidget(show ? static_cast<QWidget *>(m_preview) : m_grid);
+    updateTitle();
+}
+
+void TAuswertungFRM::DruckenClick()
+{
+    m_report.setList(m_list);
+    const QString printer = g_printer.isEmpty() ? Print::Printers::defaultName() : g_printer;
+    QString path;
+    if (Print::Printers::isPdf(printer)) {
+        path = Dialogs::saveFileName(this, QStringLiteral("PDF-Datei speichern"),
+                                     session().folders().data + fileNameFor(m_list.setup.heading),
+                                     QStringLiteral("PDF-Dateien (*.pdf)"), QStringLiteral("pdf"));
+        if (path.isEmpty())
+            return;
+    }
+    QString error;
+    if (!m_report.print(printer, path, &error))
+        services().showError(this, error);
+}
+
+void TAuswertungFRM::PopupMenu1Popup()
+{
+    const Archer *a = m_model->archerAt(m_grid->currentIndex().row());
+    const QString name = a ? a->name : QString();
+    m_kills->setText(QStringLiteral("Killtreffer von %1 bearbeiten").arg(name));
+    m_p1->setText(QStringLiteral("Punkte Tag 1 von %1 bearbeiten").arg(name));
+    m_p2->setText(QStringLiteral("Punkte Tag 2 von %1 bearbeiten").arg(name));
+    // A day the tournament does not have cannot be corrected.
+    m_p2->setVisible(showsDayTwo(dauer()));
+    for (QAction *item : {m_kills, m_p1, m_p2})
+        item->setEnabled(a != nullptr);
+}
+
+void TAuswertungFRM::startCorrection(int column)
+{
+    const int row = m_grid->currentIndex().row();
+    if (row < 0)
+        return;
+    endCorrection();
+    m_model->setEditableColumn(column);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectItems);
+    const QModelIndex cell = m_model->index(row, column);
+    m_grid->setCurrentIndex(cell);
+    // The editor stays open until Enter, Escape or another archer ends the correction; Enter and
+    // Escape are taken here before the delegate would commit or close on its own.
+    m_editing = cell;
+    m_grid->openPersistentEditor(cell);
+    if (QWidget *editor = m_grid->indexWidget(cell)) {
+        editor->installEventFilter(this);
+        editor->setFocus();
+    }
+}
+
+void TAuswertungFRM::commitCorrection()
+{
+    if (!m_editing.isValid())
+        return;
+    if (QWidget *editor = m_grid->indexWidget(m_editing))
+        m_grid->itemDelegateForIndex(m_editing)->setModelData(editor, m_model, m_editing);
+}
+
+void TAuswertungFRM::endCorrection()
+{
+    if (m_editing.isValid())
+        m_grid->closePersistentEditor(m_editing);
+    m_editing = QPersistentModelIndex();
+    m_model->setEditableColumn(-1);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    const QModelIndex current = m_grid->currentIndex();
+    if (current.isValid())
+        m_grid->selectRow(current.row());
+    m_grid->setFocus();
+}
+
+void TAuswertungFRM::correctionTyped(int id, int column, const QString &text)
+{
+    std::optional<qint64> value;
+    if (!text.trimmed().isEmpty()) {
+        bool ok = false;
+        value = text.trimmed().toLongLong(&ok);
+        if (!ok)
+            return; // not a number: the cell keeps its value
+    }
+    const EvaluationStore::Correction which =
+        column == EvaluationModel::KillColumn      ? EvaluationStore::Correction::Kill
+        : column == EvaluationModel::Punkte1Column ? EvaluationStore::Correction::Punkte1
+                                                   : EvaluationStore::Correction::Punkte2;
+    try {
+        m_model->updateArcher(EvaluationStore::correct(*tournament(), id, which, value));
+    } catch (const StoreError &e) {
+        services().showError(this, e.message());
+    }
+}
+
+void TAuswertungFRM::enterPressed()
+{
+    commitCorrection();
+    endCorrection();
+    const int next = m_grid->currentIndex().row() + 1;
+    if (next < m_model->rowCount())
+        m_grid->setCurrentIndex(m_model->index(next, EvaluationModel::NameColumn));
+    AuswertungChange();
+}
+
+bool TAuswertungFRM::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_editing.isValid() && watched == m_grid->indexWidget(m_editing) &&
+        event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            enterPressed();
+            return true;
+        }
+        if (key == Qt::Key_Escape) {
+            endCorrection();
+            return true;
+        }
+    }
+    if (watched == m_grid) {
+        if (event->type() == QEvent::KeyPress) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+                enterPressed();
+                return true;
+            }
+        } else if (event->type() == QEvent::Enter) {
+            if (!m_grid->hasFocus() &&
+                m_grid->currentIndex().column() != EvaluationModel::KillColumn)
+                m_grid->setFocus();
+        }
+    }
+    return ChildWindow::eventFilter(watched, event);
+}

@@ -1,0 +1,306 @@
+// The evaluation desk offscreen: the three modes with their titles, grid columns and places, the
+// in-place correction, the saved selectors, the preview's page selector and printing to a PDF.
+#include "manager/evaluation/EvaluationModel.h"
+#include "manager/evaluation/TAuswertungFRM.h"
+#include "tests/manager/evaluation/EvaluationFixture.h"
+#include "tests/support/MainFormFixture.h"
+#include "tests/support/PdfReadback.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTableView>
+#include <QtTest>
+
+using namespace EvaluationFixture;
+
+namespace {
+
+// The main window with the desk open on a small tournament.
+struct Desk {
+    MainFormFixture fx;
+    TAuswertungFRM *frm = nullptr;
+
+    explicit Desk(int dauer = 2)
+    {
+        const QString path =
+            fx.makeTournament(QStringLiteral("t.tm3"), settings(dauer),
+                              {archer(in(scored("Zorn, Ute", 100, 100, 2), "Damen", "LB")),
+                               archer(in(scored("Ast, Bea", 120, 130, 7), "Damen", "LB")),
+                               archer(in(scored("Linde, Hans", 150, 150, 9), "Herren", "LB")),
+                               archer(in(scored("Null, Emil", 0, 0, 0), "Herren", "LB"))});
+        fx.openTournament(path);
+        fx.form->ShowChildWindow(ChildKind::Auswertung);
+        frm = fx.child<TAuswertungFRM>(ChildKind::Auswertung);
+    }
+    template <typename T> T *w(const char *name) const
+    {
+        return frm->findChild<T *>(QString::fromLatin1(name));
+    }
+    QTableView *grid() const { return w<QTableView>("DBGrid1"); }
+    QString title() const { return w<QLabel>("Panel1")->text(); }
+    QStringList gridNames() const
+    {
+        QStringList names;
+        for (const Archer &a : frm->model()->archers())
+            names << a.name;
+        return names;
+    }
+    QStringList storedPlaces() const
+    {
+        QStringList out;
+        for (const Archer &a : fx.session->tournament()->archers())
+            out << a.name + ':' + (a.platz ? QString::number(*a.platz) : QStringLiteral("-"));
+        return out;
+    }
+    void choose(const char *selector, int index)
+    {
+        QComboBox *box = w<QComboBox>(selector);
+        box->setCurrentIndex(index);
+        emit box->activated(index);
+    }
+    int rowOf(const char *name) const { return frm->model()->rowOf(idOf(name)); }
+    int idOf(const char *name) const
+    {
+        for (const Archer &a : fx.session->tournament()->archers())
+            if (a.name == QString::fromUtf8(name))
+                return a.id;
+        return -1;
+    }
+};
+
+} // namespace
+
+class TestEvaluationWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void opensOnTheOverviewWithoutWriting();
+    void modes_data();
+    void modes();
+    void oneDayHidesDayTwo();
+    void killCorrectionInOverviewRanksAll();
+    void correctionEndsByKey_data();
+    void correctionEndsByKey();
+    void popupNamesTheArcher();
+    void selectorsComeBackOnActivation();
+    void previewPageSelector();
+    void printsToPdf();
+    void failedNumberingKeepsPlaces();
+};
+
+void TestEvaluationWindow::opensOnTheOverviewWithoutWriting()
+{
+    Desk d;
+    QVERIFY(d.frm);
+    QCOMPARE(d.title(), QStringLiteral("Auswertung (Punkteübersicht)"));
+    QCOMPARE(d.gridNames(), (QStringList{"Ast, Bea", "Linde, Hans", "Null, Emil", "Zorn, Ute"}));
+    QVERIFY(d.grid()->isColumnHidden(EvaluationModel::PlatzColumn));
+    QCOMPARE(d.storedPlaces(),
+             (QStringList{"Zorn, Ute:99", "Ast, Bea:99", "Linde, Hans:99", "Null, Emil:99"}));
+    QCOMPARE(d.w<QComboBox>("Klasse")->itemText(0), QStringLiteral("Alle"));
+    QCOMPARE(d.w<QComboBox>("Klasse")->currentIndex(), -1);
+    QCOMPARE(d.w<QComboBox>("Drucker")->itemText(d.w<QComboBox>("Drucker")->count() - 1),
+             QStringLiteral("PDF-Datei"));
+}
+
+void TestEvaluationWindow::modes_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("previewTitle");
+    QTest::addColumn<bool>("platzShown");
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QStringList>("stored");
+
+    QTest::newRow("Punkteübersicht")
+        << "Button1"
+        << "Auswertung (Punkteübersicht)"
+        << "Vorschau (Punkteübersicht)" << false
+        << QStringList{"Ast, Bea", "Linde, Hans", "Null, Emil", "Zorn, Ute"}
+        << QStringList{"Zorn, Ute:-", "Ast, Bea:-", "Linde, Hans:-", "Null, Emil:-"};
+    QTest::newRow("class Damen") << "Klasse"
+                                 << "Auswertung (Damen )"
+                                 << "Vorschau (Damen )" << true
+                                 << QStringList{"Ast, Bea", "Zorn, Ute"}
+                                 << QStringList{"Zorn, Ute:2", "Ast, Bea:1", "Linde, Hans:99",
+                                                "Null, Emil:99"};
+    QTest::newRow("Scheibenschonerliste")
+        << "Scheibenschoner"
+        << "Auswertung (Scheibenschonerliste)"
+        << "Vorschau (Scheibenschonerliste)" << false
+        << QStringList{"Zorn, Ute", "Ast, Bea", "Linde, Hans"}
+        << QStringList{"Zorn, Ute:99", "Ast, Bea:99", "Linde, Hans:99", "Null, Emil:99"};
+}
+
+void TestEvaluationWindow::modes()
+{
+    QFETCH(QString, action);
+    Desk d;
+    if (action == "Klasse")
+        d.choose("Klasse", 1);
+    else
+        d.w<QPushButton>(qPrintable(action))->click();
+    QTEST(d.title(), "title");
+    QTEST(!d.grid()->isColumnHidden(EvaluationModel::PlatzColumn), "platzShown");
+    QTEST(d.gridNames(), "rows");
+    QTEST(d.storedPlaces(), "stored");
+    d.w<QPushButton>("Button2")->click();
+    QTEST(d.title(), "previewTitle");
+    QCOMPARE(d.w<QPushButton>("Button2")->text(), QStringLiteral("Vorschau schließen"));
+    QVERIFY(d.w<QWidget>("Preview")->isVisible());
+    QVERIFY(!d.grid()->isVisible());
+    d.w<QPushButton>("Button2")->click();
+    QTEST(d.title(), "title");
+    QVERIFY(d.grid()->isVisible());
+}
+
+void TestEvaluationWindow::oneDayHidesDayTwo()
+{
+    Desk d(1);
+    QVERIFY(d.grid()->isColumnHidden(EvaluationModel::Punkte2Column));
+    QVERIFY(!d.grid()->isColumnHidden(EvaluationModel::Punkte1Column));
+    d.frm->PopupMenu1Popup();
+    QVERIFY(!d.w<QAction>("P2")->isVisible());
+    d.w<QPushButton>("Scheibenschoner")->click();
+    QCOMPARE(d.gridNames(), (QStringList{"Zorn, Ute", "Ast, Bea", "Linde, Hans"}));
+}
+
+void TestEvaluationWindow::killCorrectionInOverviewRanksAll()
+{
+    Desk d;
+    // Zorn has 200 points and 2 kills; 100 kills more add a whole point.
+    d.grid()->setCurrentIndex(d.frm->model()->index(d.rowOf("Zorn, Ute"), 1));
+    d.frm->PopupMenu1Popup();
+    d.w<QAction>("Killsbearbeiten1")->trigger();
+    auto *editor = d.grid()->viewport()->findChild<QLineEdit *>();
+    QVERIFY(editor);
+    editor->setText(QStringLiteral("102"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCOMPARE(d.frm->mode(), EvaluationRules::Mode::Ranking);
+    QCOMPARE(d.title(), QStringLiteral("Auswertung ( )"));
+    const Archer zorn = *d.fx.session->tournament()->archer(d.idOf("Zorn, Ute"));
+    QCOMPARE(zorn.kill, 102);
+    QCOMPARE(zorn.wertung, 201.02);
+    QCOMPARE(d.gridNames(), (QStringList{"Linde, Hans", "Ast, Bea", "Zorn, Ute", "Null, Emil"}));
+    QCOMPARE(d.storedPlaces(),
+             (QStringList{"Zorn, Ute:3", "Ast, Bea:2", "Linde, Hans:1", "Null, Emil:4"}));
+    QVERIFY(!(d.frm->model()->flags(d.frm->model()->index(0, EvaluationModel::KillColumn)) &
+              Qt::ItemIsEditable));
+    QCOMPARE(d.grid()->selectionBehavior(), QAbstractItemView::SelectRows);
+}
+
+void TestEvaluationWindow::correctionEndsByKey_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("stored"); // Punkte1/Punkte2/Kill of Zorn afterwards
+    QTest::addColumn<bool>("ranked");
+
+    QTest::newRow("day 1 with Enter") << "P1" << int(Qt::Key_Return) << "150/100/2" << true;
+    QTest::newRow("day 2 with Enter") << "P2" << int(Qt::Key_Enter) << "100/0/2" << true;
+    QTest::newRow("Escape writes nothing")
+        << "Killsbearbeiten1" << int(Qt::Key_Escape) << "100/100/2" << false;
+}
+
+void TestEvaluationWindow::correctionEndsByKey()
+{
+    QFETCH(QString, item);
+    QFETCH(int, key);
+    Desk d;
+    d.grid()->setCurrentIndex(d.frm->model()->index(d.rowOf("Zorn, Ute"), 1));
+    d.frm->PopupMenu1Popup();
+    d.w<QAction>(qPrintable(item))->trigger();
+    auto *editor = d.grid()->viewport()->findChild<QLineEdit *>();
+    QVERIFY(editor);
+    editor->setText(item == "P2" ? QString() : QStringLiteral("150"));
+    QTest::keyClick(editor, Qt::Key(key));
+    const Archer zorn = *d.fx.session->tournament()->archer(d.idOf("Zorn, Ute"));
+    QTEST(QStringLiteral("%1/%2/%3").arg(zorn.punkte1).arg(zorn.punkte2).arg(zorn.kill), "stored");
+    QTEST(d.frm->mode() == EvaluationRules::Mode::Ranking, "ranked");
+    MainFormFixture::settle(); // closed editors go away later
+    QCOMPARE(d.grid()->viewport()->findChildren<QLineEdit *>().size(), 0);
+    QCOMPARE(d.grid()->selectionBehavior(), QAbstractItemView::SelectRows);
+}
+
+void TestEvaluationWindow::popupNamesTheArcher()
+{
+    Desk d;
+    d.grid()->setCurrentIndex(d.frm->model()->index(d.rowOf("Linde, Hans"), 1));
+    d.frm->PopupMenu1Popup();
+    QCOMPARE(d.w<QAction>("Killsbearbeiten1")->text(),
+             QStringLiteral("Killtreffer von Linde, Hans bearbeiten"));
+    QCOMPARE(d.w<QAction>("P1")->text(), QStringLiteral("Punkte Tag 1 von Linde, Hans bearbeiten"));
+    QCOMPARE(d.w<QAction>("P2")->text(), QStringLiteral("Punkte Tag 2 von Linde, Hans bearbeiten"));
+}
+
+void TestEvaluationWindow::selectorsComeBackOnActivation()
+{
+    Desk d;
+    d.choose("Klasse", 2);
+    d.choose("Bogen", 2);
+    d.frm->setActive(false);
+    d.w<QComboBox>("Klasse")->setCurrentIndex(-1);
+    d.frm->setActive(true);
+    QCOMPARE(d.w<QComboBox>("Klasse")->currentText(), QStringLiteral("Herren"));
+    QCOMPARE(d.w<QComboBox>("Bogen")->currentText(), QStringLiteral("LB"));
+    QCOMPARE(d.title(), QStringLiteral("Auswertung (Herren LB)"));
+    QCOMPARE(d.gridNames(), (QStringList{"Linde, Hans", "Null, Emil"}));
+}
+
+void TestEvaluationWindow::previewPageSelector()
+{
+    Desk d;
+    d.w<QPushButton>("Button2")->click();
+    QVERIFY(d.w<QLabel>("Label8")->isVisible());
+    QCOMPARE(d.w<QLabel>("Label9")->text(), QStringLiteral("von 1"));
+    QCOMPARE(d.w<QLineEdit>("Edit1")->text(), QStringLiteral("1"));
+    QCOMPARE(d.w<QScrollBar>("UpDown1")->maximum(), 1);
+    d.w<QPushButton>("Scheibenschoner")->click();
+    QCOMPARE(d.w<QLabel>("Label9")->text(), QStringLiteral("von 1"));
+    d.w<QPushButton>("Button2")->click();
+    QVERIFY(!d.w<QLabel>("Label8")->isVisible());
+}
+
+void TestEvaluationWindow::printsToPdf()
+{
+    Desk d;
+    d.choose("Klasse", 1);
+    QComboBox *drucker = d.w<QComboBox>("Drucker");
+    drucker->setCurrentIndex(drucker->count() - 1);
+    emit drucker->activated(drucker->count() - 1);
+    const QString pdf = d.fx.tempPath(QStringLiteral("ergebnis.pdf"));
+    d.fx.script.answers << pdf;
+    d.w<QPushButton>("Drucken")->click();
+    QVERIFY(!d.fx.script.shown.isEmpty());
+    QCOMPARE(d.fx.script.shown.last().text,
+             d.fx.folders().data + QStringLiteral("Ergebnis Sommer 3D.pdf"));
+    const QStringList lines = PdfReadback::lines(PdfReadback::words(pdf), 1);
+    QCOMPARE(lines.mid(0, 3), (QStringList{"Ergebnis Sommer 3D", "BSC Waldhausen", "Damen"}));
+    QVERIFY2(lines.contains("1 Ast, Bea SV Tann 120 130 250 7"), qPrintable(lines.join('\n')));
+    QVERIFY2(lines.contains("2 Zorn, Ute SV Tann 100 100 200 2"), qPrintable(lines.join('\n')));
+    QCOMPARE(PdfReadback::info(pdf).pages, 1);
+}
+
+void TestEvaluationWindow::failedNumberingKeepsPlaces()
+{
+    Desk d;
+    d.fx.session->tournament()->db().exec(
+        QStringLiteral("CREATE TRIGGER \"fail\" BEFORE UPDATE ON \"Schütze\" BEGIN "
+                       "SELECT RAISE(ABORT, 'Datenträger voll'); END"));
+    const QStringList before = d.storedPlaces();
+    d.choose("Klasse", 0);
+    QCOMPARE(d.storedPlaces(), before);
+    QVERIFY(!d.fx.script.shown.isEmpty());
+    QCOMPARE(d.fx.script.shown.last().kind, Dialogs::Kind::Error);
+    QVERIFY(d.fx.script.shown.last().text.contains("Datenträger voll"));
+    QVERIFY(d.grid()->isVisible());
+    QVERIFY(!d.w<QWidget>("PBar")->isVisible());
+}
+
+QTEST_MAIN(TestEvaluationWindow)
+#include "tst_evaluation_window.moc"
