@@ -49,7 +49,7 @@ BENCHMARK(BM_NumberPlaces)->Unit(benchmark::kMillisecond);
 void BM_PlainUpdateRowByRow(benchmark::State &state)
 {
     auto file = TournamentFile::open(scoredTournament());
-    QList<int> ids;
+    QList<ArcherId> ids;
     for (const Archer &a : file->archers())
         ids << a.id;
     int round = 0;
@@ -58,7 +58,7 @@ void BM_PlainUpdateRowByRow(benchmark::State &state)
         file->db().transaction([&] {
             QSqlQuery q = file->db().prepare(
                 QStringLiteral("UPDATE \"Schütze\" SET \"Platz\" = ? WHERE \"ID\" = ?"));
-            for (int id : ids)
+            for (ArcherId id : ids)
                 file->db().run(q, {(id + round) % 500 + 1, id});
         });
     }

@@ -1,9 +1,11 @@
 // The transfer of 2,000 archers to a station on loopback, from the moment the connection is open
 // to the last record received, and the longest time the window's event loop was kept waiting
-// meanwhile.
+// meanwhile. And a burst of 3,000 group records from the station: the time until all are stored
+// and the longest pause of the event loop meanwhile.
 #include "bench/BenchSupport.h"
 #include "manager/link/StationLink.h"
 #include "manager/main/Dialogs.h"
+#include "manager/store/TournamentFile.h"
 #include "shared/RecordStream.h"
 #include "shared/WireConstants.h"
 #include "tests/support/MainFormFixture.h"
@@ -115,6 +117,70 @@ void BM_TransferToStation(benchmark::State &state)
     state.counters["longest_pause_ms"] = totalPauseMs;
 }
 BENCHMARK(BM_TransferToStation)->Arg(2000)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_GroupRecordBurst(benchmark::State &state)
+{
+    const int records = int(state.range(0));
+    const QString path =
+        BenchSupport::tournamentWith(QStringLiteral("burst%1").arg(records), records);
+    Station station;
+    MainFormFixture fx(BenchSupport::fixture());
+    fx.openTournament(path);
+    StationLink &link = fx.session->link();
+    link.stopDiscovery();
+    link.setPorts(station.udp.localPort(), station.server.serverPort());
+    // Connected, and the transfer of the archers over, before the burst.
+    link.Timer1Timer();
+    QElapsedTimer wait;
+    wait.start();
+    while (!(station.peer && station.records == records + 1) && wait.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    if (!station.peer || !link.isConnected()) {
+        state.SkipWithError("no connection");
+        return;
+    }
+    QList<ArcherId> ids;
+    for (const Archer &a : fx.session->tournament()->archers(ArcherOrder::ByID))
+        ids << a.id;
+
+    double longestMs = 0;
+    int round = 0;
+    for (auto _ : state) {
+        ++round;
+        QByteArray burst;
+        for (int i = 0; i < records; ++i)
+            burst += StationRecord::group(qint32(ids.at(i)), QStringLiteral("Schütze %1").arg(i),
+                                          (i + round) % 56 + 1)
+                         .encode();
+        const int lastGroup = (records - 1 + round) % 56 + 1;
+        QElapsedTimer clock, pulse;
+        qint64 longestPause = 0;
+        QTimer heartbeat;
+        heartbeat.setInterval(0);
+        QObject::connect(&heartbeat, &QTimer::timeout, [&] {
+            longestPause = qMax(longestPause, pulse.nsecsElapsed());
+            pulse.restart();
+        });
+        clock.start();
+        pulse.start();
+        heartbeat.start();
+        station.peer->write(burst);
+        // Stored when the last archer has his new group.
+        while (fx.session->tournament()->archer(ids.last())->gruppe != lastGroup &&
+               clock.elapsed() < 60000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        heartbeat.stop();
+        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+        longestMs = qMax(longestMs, double(longestPause) / 1e6);
+    }
+    state.counters["longest_pause_ms"] = longestMs;
+}
+BENCHMARK(BM_GroupRecordBurst)
+    ->Arg(3000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
 } // namespace
 
 int main(int argc, char **argv)

@@ -1,6 +1,7 @@
 // A transfer of 2,000 archers from a manager stand-in to the group station: the time from the
 // stand-in's last byte until the station table and the board hold all of them, and the station's
-// resident memory with them.
+// resident memory with them. And a flood: 100,000 records as fast as loopback carries them, with
+// the station's longest event-loop pause and its resident memory meanwhile.
 #include "board/BoardList.h"
 #include "shared/StationRecord.h"
 #include "station/GroupBoard.h"
@@ -10,9 +11,12 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <arpa/inet.h>
 #include <atomic>
@@ -42,10 +46,12 @@ QByteArray transfer(int archers)
     return bytes;
 }
 
-// The manager's end in a thread of its own, writing with plain blocking sends.
+// The manager's end in a thread of its own, writing `bytes` `repeats` times with plain blocking
+// sends.
 class StandIn {
 public:
-    StandIn(quint16 port, QByteArray bytes) : m_bytes(std::move(bytes))
+    StandIn(quint16 port, QByteArray bytes, int repeats = 1)
+        : m_bytes(std::move(bytes)), m_repeats(repeats)
     {
         m_thread = std::thread([this, port] { run(port); });
     }
@@ -65,15 +71,16 @@ private:
         to.sin_family = AF_INET;
         to.sin_port = htons(port);
         to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (::connect(fd, reinterpret_cast<sockaddr *>(&to), sizeof to) == 0) {
+        bool open = ::connect(fd, reinterpret_cast<sockaddr *>(&to), sizeof to) == 0;
+        for (int i = 0; open && i < m_repeats; ++i) {
             const char *data = m_bytes.constData();
             qsizetype left = m_bytes.size();
-            while (left > 0) {
-                const ssize_t sent = ::send(fd, data, size_t(left), 0);
-                if (sent <= 0)
-                    break;
-                data += sent;
-                left -= sent;
+            while (open && left > 0) {
+                // A station that closes the connection ends the sending, not the benchmark.
+                const ssize_t sent = ::send(fd, data, size_t(left), MSG_NOSIGNAL);
+                open = sent > 0;
+                data += std::max<ssize_t>(sent, 0);
+                left -= std::max<ssize_t>(sent, 0);
             }
         }
         m_lastByte = Clock::now();
@@ -84,6 +91,7 @@ private:
     }
 
     QByteArray m_bytes;
+    int m_repeats;
     std::thread m_thread;
     std::atomic<bool> m_written{false};
     std::atomic<bool> m_done{false};
@@ -151,6 +159,96 @@ BENCHMARK(BM_TransferToStation)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
+
+// 100,000 records are 50 times 2,000: a tournament's transfer (a header, then archers 1 to
+// 1,999), or 2,000 records of bytes from a fixed random sequence (headers, archers, group
+// records, anything). Sent again and again, so that the benchmark itself holds little memory.
+constexpr int FloodRepeats = 50;
+QByteArray floodChunk(bool random)
+{
+    constexpr int Records = 2000;
+    if (random) {
+        QByteArray bytes(Records * Wire::RecordSize, Qt::Uninitialized);
+        quint32 x = 2463534242u;
+        for (char &b : bytes) {
+            x ^= x << 13;
+            x ^= x >> 17;
+            x ^= x << 5;
+            b = char(x);
+        }
+        return bytes;
+    }
+    return transfer(Records - 1);
+}
+
+void BM_StationUnderFlood(benchmark::State &state)
+{
+    const bool random = state.range(0) != 0;
+    const QByteArray bytes = floodChunk(random);
+    StationConfig config;
+    config.templatePath = QStringLiteral(KORVANE_BIN_DIR "/Gruppeneinteilung.abs");
+    config.tcpPort = 0;
+    config.udpPort = 0;
+    config.address = QStringLiteral("127.0.0.1");
+
+    double longest = 0, mostResident = 0;
+    for (auto _ : state) {
+        TForm1 form(config);
+        form.resize(1280, 800);
+        form.show();
+        while (!form.server().isLinkConnected())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+
+        // The event loop's pulse: the longest time between two turns of a zero timer.
+        QElapsedTimer pulse;
+        qint64 pause = 0;
+        int over100 = 0, turns = 0;
+        QTimer heartbeat;
+        heartbeat.setInterval(0);
+        QObject::connect(&heartbeat, &QTimer::timeout, [&] {
+            const qint64 gap = pulse.nsecsElapsed();
+            pause = std::max(pause, gap);
+            over100 += gap > 100'000'000 ? 1 : 0;
+            ++turns;
+            pulse.restart();
+        });
+        pulse.start();
+        heartbeat.start();
+        qsizetype handled = 0;
+        QObject::connect(&form.server(), &StationServer::recordsReceived,
+                         [&](const QList<StationRecord> &records) { handled += records.size(); });
+        const double residentBefore = residentMegabytes();
+        StandIn manager(form.server().tcpPort(), bytes, FloodRepeats);
+        const Clock::time_point start = Clock::now();
+        // Done when every record is handled, or when the station has closed the connection (the
+        // stand-in reads nothing, so the group records of the random bytes pile up for it).
+        const qsizetype all = FloodRepeats * bytes.size() / Wire::RecordSize;
+        bool seen = false;
+        while (handled < all && !(seen && form.server().managerCount() == 0)) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+            seen = seen || form.server().managerCount() > 0;
+            mostResident = std::max(mostResident, residentMegabytes());
+        }
+        state.counters["rss_before_MB"] = residentBefore;
+        state.counters["handled"] = double(handled);
+        state.counters["turns"] = turns;
+        state.counters["pauses_over_100ms"] = over100;
+        for (int i = 0; i < 20; ++i)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        heartbeat.stop();
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        longest = std::max(longest, double(pause) / 1e6);
+    }
+    state.counters["longest_pause_ms"] = longest;
+    state.counters["most_rss_MB"] = mostResident;
+}
+BENCHMARK(BM_StationUnderFlood)
+    ->ArgName("random")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 } // namespace
 

@@ -19,16 +19,16 @@ BoardList::BoardList(Handler &handler, const QString &name, QWidget *parent)
     setUniformItemSizes(true);
 }
 
-QListWidgetItem *BoardList::makeItem(const QString &name, int id)
+QListWidgetItem *BoardList::makeItem(const QString &name, qint64 id)
 {
     auto *item = new QListWidgetItem(name);
     item->setData(IdRole, id);
     return item;
 }
 
-int BoardList::archerId(const QListWidgetItem *item)
+qint64 BoardList::archerId(const QListWidgetItem *item)
 {
-    return item ? item->data(IdRole).toInt() : -1;
+    return item ? item->data(IdRole).toLongLong() : -1;
 }
 
 QListWidgetItem *BoardList::selectedEntry() const

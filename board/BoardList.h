@@ -29,10 +29,10 @@ public:
 
     BoardList(Handler &handler, const QString &name, QWidget *parent = nullptr);
 
-    // A new entry for the archer `id`.
-    static QListWidgetItem *makeItem(const QString &name, int id);
+    // A new entry for the archer `id`. IDs are kept whole: the manager's may exceed 32 bits.
+    static QListWidgetItem *makeItem(const QString &name, qint64 id);
     // The archer of an entry; -1 for none.
-    static int archerId(const QListWidgetItem *item);
+    static qint64 archerId(const QListWidgetItem *item);
     QListWidgetItem *selectedEntry() const;
 
     // A locked list starts no drags and has no drag-over handler, so it takes no drop.

@@ -60,6 +60,11 @@ QString readReply(QByteArrayView payload)
     return address.toString();
 }
 
+bool isReply(QByteArrayView payload)
+{
+    return parseDottedQuad(payload.trimmed()).has_value();
+}
+
 QString firstStationAddress(const QList<QHostAddress> &addresses)
 {
     for (const QHostAddress &address : addresses) {

@@ -24,6 +24,11 @@ QByteArray replyPayload(const QString &stationAddress);
 // multicast address.
 QString readReply(QByteArrayView payload);
 
+// True when `payload` reads as a station's reply: an IPv4 address in dotted-decimal text, spaces
+// around it allowed. A station does not answer such a datagram, so two stations cannot be made
+// to answer each other for ever; a manager always asks with "IP".
+bool isReply(QByteArrayView payload);
+
 // The first IPv4 address in `addresses` that is not a loopback address (a manager on another
 // computer could not reach 127.x), or the empty text.
 QString firstStationAddress(const QList<QHostAddress> &addresses);

@@ -1,5 +1,7 @@
 #include "shared/ReceivingRules.h"
 
+#include "shared/TextCut.h"
+
 namespace {
 
 // An archer may be called "Delete", and the station sends group records carrying the stored
@@ -30,7 +32,7 @@ StationAction stationRule(const StationRecord &record)
         return {.kind = Kind::Drop};
     return {.kind = Kind::StoreArcher,
             .id = record.id,
-            .name = record.text.left(StationNameWidth),
+            .name = TextCut::left(record.text, StationNameWidth),
             .gruppe = record.value == 0 ? std::nullopt : std::optional<int>(record.value)};
 }
 

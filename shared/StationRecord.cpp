@@ -4,6 +4,7 @@
 
 #include <QtEndian>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -60,6 +61,12 @@ StationRecord StationRecord::reset(const QString &tournamentName)
 StationRecord StationRecord::group(qint32 id, const QString &name, std::optional<int> gruppe)
 {
     return {Wire::CommandGruppe, id, name, gruppe.value_or(0)};
+}
+
+qint32 StationRecord::wireId(qint64 archerId)
+{
+    constexpr qint64 Highest = std::numeric_limits<qint32>::max();
+    return archerId >= 0 && archerId <= Highest ? qint32(archerId) : qint32(Highest);
 }
 
 QByteArray StationRecord::encode() const

@@ -33,6 +33,10 @@ struct StationRecord {
     // A move on the station's board, sent back to the manager.
     static StationRecord group(qint32 id, const QString &name, std::optional<int> gruppe);
 
+    // An archer's number as the wire carries it. A number that does not fit becomes one that
+    // every station drops (above its highest, 32000) instead of wrapping onto another archer's.
+    static qint32 wireId(qint64 archerId);
+
     QByteArray encode() const;
     // Writes exactly Wire::RecordSize bytes to `out`.
     void encodeInto(char *out) const;

@@ -159,7 +159,7 @@ void GroupBoard::DrgDrop(BoardList *target, QObject *source)
         return;
     try {
         // The entry's ID, not its text: two archers may have one name.
-        const std::optional<StationStore::Row> row = m_store.row(BoardList::archerId(entry));
+        const std::optional<StationStore::Row> row = m_store.row(int(BoardList::archerId(entry)));
         if (row) {
             const std::optional<int> gruppe = StationRules::groupOfListName(target->objectName());
             const StationRecord record = StationRecord::group(row->id, row->name, gruppe);

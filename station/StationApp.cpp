@@ -7,6 +7,7 @@
 #include "station/TForm1.h"
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QScreen>
 #include <cstdio>
 
@@ -36,6 +37,15 @@ int runGruppeneinteilung(QApplication &app)
     // and closes the window the normal way, which deletes the working copy.
     StopSignals stop;
     TForm1 form(StationConfig::forThisProgram());
+    // A port that cannot be opened: a German box naming it, then the end (a stop signal closes
+    // the box as well).
+    if (!form.startError().isEmpty()) {
+        QMessageBox box(QMessageBox::Critical, QStringLiteral("Gruppeneinteilung"),
+                        form.startError(), QMessageBox::Ok);
+        QObject::connect(&stop, &StopSignals::stopRequested, &box, &QDialog::reject);
+        box.exec();
+        return 1;
+    }
     // No template or no working copy: the program ends without a message.
     if (!form.isReady())
         return 1;

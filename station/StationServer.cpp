@@ -3,10 +3,20 @@
 #include "shared/Discovery.h"
 
 #include <QNetworkDatagram>
+#include <QNetworkInterface>
+#include <QPointer>
+#include <QSocketNotifier>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
 #include <QUdpSocket>
+#include <algorithm>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <sys/socket.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -27,6 +37,11 @@ StationServer::StationServer(const StationConfig &config, QObject *parent)
     m_client->setObjectName(QStringLiteral("Client"));
     connect(m_udp, &QUdpSocket::readyRead, this, &StationServer::UDPServerUDPRead);
     connect(m_server, &QTcpServer::newConnection, this, &StationServer::acceptPending);
+    connect(m_server, &QTcpServer::acceptError, this, &StationServer::pauseAccepting);
+    m_acceptPause = new QTimer(this);
+    m_acceptPause->setSingleShot(true);
+    m_acceptPause->setInterval(AcceptPauseMs);
+    connect(m_acceptPause, &QTimer::timeout, this, &StationServer::resumeAccepting);
     connect(m_client, &QTcpSocket::disconnected, this, &StationServer::ClientDisconnect);
     connect(m_client, &QTcpSocket::errorOccurred, this, &StationServer::ClientError);
 }
@@ -40,9 +55,25 @@ void StationServer::start()
 {
     m_stopped = false;
     m_closing = false;
+    m_ownAddresses = QNetworkInterface::allAddresses();
+    if (const QHostAddress station(m_address); !station.isNull())
+        m_ownAddresses.append(station);
     ensureUdp();
     ensureListening();
     openLink();
+    const auto cannotOpen = [](quint16 port, const char *kind, const QString &reason) {
+        return QStringLiteral("Der Port %1 (%2) kann nicht geöffnet werden: Er wird schon von "
+                              "einem anderen Programm benutzt oder ist gesperrt (%3). "
+                              "Gruppeneinteilung wird beendet.")
+            .arg(port)
+            .arg(QLatin1String(kind), reason);
+    };
+    if (!m_server->isListening())
+        m_startError = cannotOpen(m_tcpPort, "TCP", m_server->errorString());
+    else if (!isUdpBound())
+        m_startError = cannotOpen(m_udpPort, "UDP", m_udp->errorString());
+    else
+        m_startError.clear();
 }
 
 void StationServer::stop()
@@ -52,7 +83,7 @@ void StationServer::stop()
     m_udp->close();
     m_client->abort();
     closeConnections();
-    m_server->close();
+    closeServer();
 }
 
 void StationServer::restart()
@@ -62,7 +93,7 @@ void StationServer::restart()
     m_closing = true;
     m_udp->close();
     closeConnections();
-    m_server->close();
+    closeServer();
     m_client->abort();
     // Let the events of the closed connections run before everything opens again.
     QTimer::singleShot(0, this, [this] {
@@ -103,40 +134,132 @@ bool StationServer::sendOverLink(const StationRecord &record)
 void StationServer::relay(const StationRecord &record)
 {
     const QByteArray bytes = record.encode();
+    QList<QTcpSocket *> stalled;
     for (auto it = m_connections.cbegin(); it != m_connections.cend(); ++it) {
         QTcpSocket *socket = it.key();
-        if (it->manager && socket->state() == QAbstractSocket::ConnectedState) {
-            socket->write(bytes);
-            socket->flush();
+        if (!it->manager || socket->state() != QAbstractSocket::ConnectedState)
+            continue;
+        // A manager that reads never gets near the bound; one that does not read would keep
+        // every record in our memory until it closes.
+        if (socket->bytesToWrite() + bytes.size() > MostUnsentBytes) {
+            stalled.append(socket);
+            continue;
         }
+        socket->write(bytes);
+        socket->flush();
     }
+    for (QTcpSocket *socket : std::as_const(stalled)) {
+        socket->abort();
+        ServerClientDisconnect(socket);
+    }
+}
+
+bool StationServer::isOwnDatagram(const QHostAddress &sender, int senderPort) const
+{
+    if (senderPort != m_udpPort)
+        return false;
+    if (sender.isLoopback())
+        return true;
+    return std::any_of(m_ownAddresses.cbegin(), m_ownAddresses.cend(),
+                       [&](const QHostAddress &own) { return own.isEqual(sender); });
 }
 
 void StationServer::UDPServerUDPRead()
 {
-    while (m_udp->hasPendingDatagrams()) {
-        const QNetworkDatagram request = m_udp->receiveDatagram();
+    // Only the datagrams that are here now: an answer that comes back to this socket (its own
+    // address as the sender) waits for the next turn of the event loop and is not answered.
+    QList<QNetworkDatagram> requests;
+    while (requests.size() < MostDatagramsPerTurn && m_udp->hasPendingDatagrams())
+        requests.append(m_udp->receiveDatagram());
+    for (const QNetworkDatagram &request : std::as_const(requests)) {
         if (request.senderAddress().isNull() || request.senderPort() < 0)
             continue;
-        // Whatever the datagram holds, the answer is the station address.
+        if (isOwnDatagram(request.senderAddress(), request.senderPort()))
+            continue;
+        // Another station's answer: answering it would start an endless exchange.
+        if (Discovery::isReply(request.data()))
+            continue;
+        // Whatever else the datagram holds, the answer is the station address.
         m_udp->writeDatagram(Discovery::replyPayload(m_address), request.senderAddress(),
                              quint16(request.senderPort()));
     }
     ensureListening();
 }
 
+bool StationServer::isLink(const QTcpSocket *socket) const
+{
+    // The server side of our own client socket is the loopback link; every other connection is
+    // a manager, one on this computer included.
+    return socket->peerAddress().isLoopback() && m_linkPort != 0 &&
+           socket->peerPort() == m_linkPort;
+}
+
 void StationServer::acceptPending()
 {
     while (m_server->hasPendingConnections())
-        ServerClientConnect(m_server->nextPendingConnection());
+        admit(m_server->nextPendingConnection());
+}
+
+void StationServer::admit(QTcpSocket *socket)
+{
+    if (!isLink(socket) && m_managers.count() >= MostManagers) {
+        // Far more than any tournament has: a flood of connections, turned away at once.
+        socket->abort();
+        socket->deleteLater();
+        return;
+    }
+    ServerClientConnect(socket);
+}
+
+void StationServer::acceptReady()
+{
+#ifdef Q_OS_UNIX
+    const int listening = int(m_server->socketDescriptor());
+    for (int i = 0; i < MostManagers; ++i) {
+        const int descriptor = ::accept4(listening, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (descriptor < 0) {
+            if (errno == EINTR || errno == ECONNABORTED)
+                continue;
+            if (errno != EAGAIN && errno != EWOULDBLOCK)
+                pauseAccepting();
+            return;
+        }
+        auto *socket = new QTcpSocket(m_server);
+        if (!socket->setSocketDescriptor(descriptor)) {
+            ::close(descriptor);
+            delete socket;
+            continue;
+        }
+        admit(socket);
+    }
+#endif
+}
+
+void StationServer::pauseAccepting()
+{
+    // The system refused a connection (no file descriptors or memory left). Trying again at once
+    // would only fail again at full speed; a short pause lets connections close first.
+    if (m_acceptor)
+        m_acceptor->setEnabled(false);
+    else
+        m_server->pauseAccepting();
+    m_acceptPause->start();
+}
+
+void StationServer::resumeAccepting()
+{
+    if (m_acceptor)
+        m_acceptor->setEnabled(true);
+    else if (m_server->isListening())
+        m_server->resumeAccepting();
 }
 
 void StationServer::ServerClientConnect(QTcpSocket *socket)
 {
-    // The server side of our own client socket is the loopback link; every other connection is
-    // a manager, one on this computer included.
-    const bool link =
-        socket->peerAddress().isLoopback() && m_linkPort != 0 && socket->peerPort() == m_linkPort;
+    const bool link = isLink(socket);
+    // What the socket reads ahead of us stays small; a peer that sends faster than the station
+    // handles records waits in its own send buffer.
+    socket->setReadBufferSize(qint64(MostRecordsPerTurn) * Wire::RecordSize);
     m_connections.insert(socket, Connection{!link, {}});
     connect(socket, &QTcpSocket::readyRead, this, [this, socket] { ServerClientRead(socket); });
     connect(socket, &QTcpSocket::disconnected, this,
@@ -150,6 +273,7 @@ void StationServer::ServerClientConnect(QTcpSocket *socket)
 
 void StationServer::ServerClientDisconnect(QTcpSocket *socket)
 {
+    readRest(socket);
     const auto it = m_connections.find(socket);
     if (it == m_connections.end())
         return;
@@ -167,6 +291,7 @@ void StationServer::ServerClientDisconnect(QTcpSocket *socket)
 
 void StationServer::ServerClientError(QTcpSocket *socket)
 {
+    readRest(socket);
     const auto it = m_connections.find(socket);
     if (it == m_connections.end())
         return;
@@ -184,8 +309,33 @@ void StationServer::ServerClientError(QTcpSocket *socket)
 void StationServer::ServerClientRead(QTcpSocket *socket)
 {
     const auto it = m_connections.find(socket);
-    if (it == m_connections.end())
+    if (it == m_connections.end() || it->turnPending)
         return;
+    // At most MostRecordsPerTurn whole records now, the rest in order on the next turn.
+    const qint64 wanted = qint64(MostRecordsPerTurn) * Wire::RecordSize - it->stream.pending();
+    const QList<StationRecord> records = it->stream.feed(socket->read(wanted));
+    if (it->stream.pending() + socket->bytesAvailable() >= Wire::RecordSize) {
+        it->turnPending = true;
+        QTimer::singleShot(0, this, [this, guarded = QPointer<QTcpSocket>(socket)] {
+            const auto next = guarded ? m_connections.find(guarded) : m_connections.end();
+            if (next == m_connections.end())
+                return;
+            next->turnPending = false;
+            ServerClientRead(guarded);
+        });
+    }
+    // Acting on the records may close this very connection (the relay), so `it` is not used
+    // after this.
+    if (!records.isEmpty())
+        emit recordsReceived(records);
+}
+
+void StationServer::readRest(QTcpSocket *socket)
+{
+    const auto it = m_connections.find(socket);
+    if (it == m_connections.end() || socket->bytesAvailable() == 0)
+        return;
+    // No more than the socket's read buffer holds: its size is bounded.
     const QList<StationRecord> records = it->stream.feed(socket->readAll());
     if (!records.isEmpty())
         emit recordsReceived(records);
@@ -220,19 +370,37 @@ void StationServer::ensureListening()
 {
     if (m_server->isListening())
         return;
-    if (m_server->listen(QHostAddress::AnyIPv4, m_tcpPort) && m_tcpPort == 0)
+    if (!m_server->listen(QHostAddress::AnyIPv4, m_tcpPort))
+        return;
+    if (m_tcpPort == 0)
         m_tcpPort = m_server->serverPort();
+#ifdef Q_OS_UNIX
+    // Accepted here rather than by Server: when no file descriptor is left, Server retries the
+    // failing accept at once, at full speed, without reporting it.
+    m_server->pauseAccepting();
+    m_acceptor = new QSocketNotifier(m_server->socketDescriptor(), QSocketNotifier::Read, m_server);
+    connect(m_acceptor, &QSocketNotifier::activated, this, &StationServer::acceptReady);
+#endif
 }
 
 void StationServer::openLink()
 {
-    if (m_client->state() != QAbstractSocket::UnconnectedState || m_tcpPort == 0)
+    if (m_client->state() != QAbstractSocket::UnconnectedState || !m_server->isListening())
         return;
     // Bound first, so that its port is known before Server accepts the connection.
     if (!m_client->bind(QHostAddress::LocalHost, 0))
         return;
     m_linkPort = m_client->localPort();
     m_client->connectToHost(QHostAddress::LocalHost, m_tcpPort);
+}
+
+void StationServer::closeServer()
+{
+    // The notifier goes before the descriptor it watches.
+    delete m_acceptor;
+    m_acceptor = nullptr;
+    m_acceptPause->stop();
+    m_server->close();
 }
 
 void StationServer::closeConnections()

@@ -6,10 +6,13 @@
 #include "station/StationRules.h"
 
 #include <QHash>
+#include <QHostAddress>
 #include <QList>
 #include <QObject>
 
+class QSocketNotifier;
 class QTcpServer;
+class QTimer;
 class QTcpSocket;
 class QUdpSocket;
 
@@ -21,11 +24,30 @@ class QUdpSocket;
 class StationServer : public QObject {
     Q_OBJECT
 public:
+    // Bounds that keep a hostile or broken peer from taking the station down; a real tournament
+    // stays far below each of them.
+    // Open manager connections; a connection beyond them is closed at once.
+    static constexpr int MostManagers = 64;
+    // Unsent bytes a manager connection may hold (about 2,000 records); a connection that does
+    // not read is closed when it would pass them.
+    static constexpr qint64 MostUnsentBytes = 1024 * 1024;
+    // Records handled per connection and turn of the event loop; the rest waits for the next
+    // turn, so discovery, new connections and the window keep their turn under a flood.
+    static constexpr int MostRecordsPerTurn = 64;
+    // Datagrams answered per turn of the event loop.
+    static constexpr int MostDatagramsPerTurn = 64;
+    // How long accepting pauses after the system refused a connection (no descriptors left).
+    static constexpr int AcceptPauseMs = 200;
+
     StationServer(const StationConfig &config, QObject *parent = nullptr);
     ~StationServer() override;
 
-    // UDP listener on, Server listening, loopback link opened.
+    // UDP listener on, Server listening, loopback link opened (only when Server listens: else the
+    // link would reach whatever else listens on the port).
     void start();
+    // Why start() could not open a port, as a German sentence naming the port; empty when both
+    // are open.
+    QString startError() const { return m_startError; }
     // Everything closed for good; the loopback link is not reopened.
     void stop();
     // "Neu starten": everything closed, pending events run, everything opened again.
@@ -71,19 +93,33 @@ private:
     struct Connection {
         bool manager = true;
         RecordStream stream;
+        bool turnPending = false; // the next records wait for a turn of the event loop
     };
 
     void ensureUdp();
     void ensureListening();
     void closeConnections();
     void acceptPending();
+    void acceptReady();
+    void admit(QTcpSocket *socket);
+    void pauseAccepting();
+    void resumeAccepting();
+    void closeServer();
+    bool isLink(const QTcpSocket *socket) const;
+    bool isOwnDatagram(const QHostAddress &sender, int senderPort) const;
+    // Hands on the records still buffered for a connection that is about to go.
+    void readRest(QTcpSocket *socket);
 
     QUdpSocket *m_udp;
     QTcpServer *m_server;
     QTcpSocket *m_client;
+    QSocketNotifier *m_acceptor = nullptr; // accepts for Server (Unix)
+    QTimer *m_acceptPause;
     QHash<QTcpSocket *, Connection> m_connections;
     StationRules::ManagerCount m_managers;
     QString m_address;
+    QList<QHostAddress> m_ownAddresses; // this computer's addresses, taken at start
+    QString m_startError;
     quint16 m_tcpPort;
     quint16 m_udpPort;
     quint16 m_linkPort = 0; // local port of the loopback link's current socket

@@ -1,15 +1,66 @@
 #include "station/StationStore.h"
 
+#include "shared/sql/EngineText.h"
 #include "shared/sql/StoreError.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
 #include <QSqlError>
 #include <QSqlQuery>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 namespace {
 
 constexpr int WordMax = 65535;
+const QString FolderPattern = QStringLiteral("Gruppeneinteilung-XXXXXX");
+// Held in the working folder while its station runs: a folder whose lock has no living owner
+// was left behind by a station that was killed or crashed.
+const QString OwnerLockName = QStringLiteral("Gruppeneinteilung.lock");
+
+// The engine's error as a German sentence with its own text after it.
+QString reason(const QSqlError &error)
+{
+    const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+    return EngineText::german(error.nativeErrorCode().toInt(), text.trimmed());
+}
+
+bool isOwnFolder(const QFileInfo &folder)
+{
+#ifdef Q_OS_UNIX
+    return !folder.isSymLink() && folder.ownerId() == ::geteuid();
+#else
+    return !folder.isSymLink();
+#endif
+}
+
+// The working folders of this user that no running station owns. Their copies hold the names of
+// archers and would otherwise stay on disk for good.
+void removeStaleFolders()
+{
+    const QDir temp = QDir::temp();
+    const QString prefix = FolderPattern.left(FolderPattern.indexOf(u'X'));
+    const QFileInfoList folders =
+        temp.entryInfoList({prefix + u'*'}, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    for (const QFileInfo &folder : folders) {
+        if (!isOwnFolder(folder))
+            continue;
+        const QString lockPath = QDir(folder.filePath()).filePath(OwnerLockName);
+        // A folder without a lock is not known to be ours.
+        if (!QFileInfo::exists(lockPath))
+            continue;
+        QLockFile lock(lockPath);
+        lock.setStaleLockTime(0);
+        if (!lock.tryLock(0))
+            continue; // its station still runs
+        lock.unlock();
+        QDir(folder.filePath()).removeRecursively();
+    }
+}
 
 QVariant gruppeValue(std::optional<int> gruppe)
 {
@@ -39,13 +90,17 @@ bool StationStore::open(const QString &templatePath)
     close();
     if (!QFile::exists(templatePath))
         return false;
+    removeStaleFolders();
     // A folder of our own (mode 0700): a fixed name in the shared temporary folder could be
     // replaced by another user's link between our copy and our open.
-    m_folder = std::make_unique<QTemporaryDir>(
-        QDir::temp().filePath(QStringLiteral("Gruppeneinteilung-XXXXXX")));
+    m_folder = std::make_unique<QTemporaryDir>(QDir::temp().filePath(FolderPattern));
+    if (m_folder->isValid()) {
+        m_owner = std::make_unique<QLockFile>(m_folder->filePath(OwnerLockName));
+        m_owner->setStaleLockTime(0);
+    }
     const QString path = workingCopyPath();
-    if (!m_folder->isValid() || !QFile::copy(templatePath, path)) {
-        m_folder.reset();
+    if (!m_folder->isValid() || !m_owner->tryLock(0) || !QFile::copy(templatePath, path)) {
+        close();
         return false;
     }
     // An installed template may be read-only; its copy is written to.
@@ -59,6 +114,10 @@ bool StationStore::open(const QString &templatePath)
         QSqlQuery probe(QSqlDatabase::database(m_connection, false));
         m_open = probe.exec(QStringLiteral("SELECT \"ID\", \"Name\", \"Gruppe\" FROM \"Schütze\" "
                                            "LIMIT 0"));
+        // The copy lives for one run and is rebuilt by every manager connection: waiting for
+        // the disk on each write would only slow the board down under a stream of records.
+        if (m_open)
+            probe.exec(QStringLiteral("PRAGMA synchronous = OFF"));
     }
     if (!m_open)
         close();
@@ -73,6 +132,7 @@ void StationStore::close()
         QSqlDatabase::removeDatabase(m_connection);
     }
     m_open = false;
+    m_owner.reset();  // unlocked before its folder goes
     m_folder.reset(); // removes the working copy and its folder
 }
 
@@ -84,12 +144,12 @@ QSqlQuery StationStore::exec(const QString &sql, const QVariantList &values) con
     query.setForwardOnly(true);
     if (!query.prepare(sql))
         throw StoreError(QStringLiteral("Die Stationstabelle kann nicht gelesen werden: %1")
-                             .arg(query.lastError().text()));
+                             .arg(reason(query.lastError())));
     for (const QVariant &value : values)
         query.addBindValue(value);
     if (!query.exec())
         throw StoreError(QStringLiteral("Die Stationstabelle kann nicht geschrieben werden: %1")
-                             .arg(query.lastError().text()));
+                             .arg(reason(query.lastError())));
     return query;
 }
 

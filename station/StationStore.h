@@ -2,6 +2,7 @@
 
 #include "shared/sql/Transactional.h"
 #include <QList>
+#include <QLockFile>
 #include <QSqlDatabase>
 #include <QString>
 #include <QTemporaryDir>
@@ -13,7 +14,8 @@ class QSqlQuery;
 
 // The station table "Schütze" in the station's working copy: a fresh copy of the empty station
 // template, made in a folder of the temporary location that only this user can enter and removed
-// with everything in it when the store closes. Failures throw StoreError.
+// with everything in it when the store closes. Folders that stations killed earlier left behind
+// are removed when a store opens. Failures throw StoreError.
 class StationStore : public Transactional<StationStore> {
 public:
     static inline const QString WorkingCopyName = QStringLiteral("Gruppeneinteilung.tmp");
@@ -66,6 +68,7 @@ private:
     void rollback();
 
     std::unique_ptr<QTemporaryDir> m_folder;
+    std::unique_ptr<QLockFile> m_owner; // held in the folder while it is in use
     QString m_connection;
     bool m_open = false;
     Order m_order = Order::ByID;

@@ -90,8 +90,16 @@ TForm1::TForm1(const StationConfig &config, QWidget *parent)
     connect(m_server, &StationServer::recordsReceived, this, &TForm1::ReceiveRecords);
     m_board->setSender([this](const StationRecord &r) { return m_server->sendOverLink(r); });
     m_board->setErrorReporter([this](const QString &text) { showError(text); });
-    if (m_ready)
+    if (m_ready) {
         m_server->start();
+        // A station that cannot serve its ports would only confuse: the manager would find a
+        // station that never answers.
+        m_startError = m_server->startError();
+        if (!m_startError.isEmpty()) {
+            m_server->stop();
+            m_ready = false;
+        }
+    }
     applyLook();
 }
 
@@ -286,82 +294,84 @@ void TForm1::Neustarten1Click()
 void TForm1::ReceiveRecords(const QList<StationRecord> &records)
 {
     using Kind = StationAction::Kind;
-    // Archers that arrive together are stored in one transaction and drawn once: the board
-    // ends as a redraw after every single record would leave it.
-    QList<StationAction> archers;
-    bool redraw = false;
-    auto storeArchers = [&] {
-        if (archers.isEmpty())
-            return;
-        m_store->transaction([&] {
-            for (const StationAction &a : std::as_const(archers))
-                m_store->storeArcher(a.id, a.name, a.gruppe);
-        });
-        archers.clear();
-        redraw = true;
-    };
+    // The records of one batch are stored in one transaction and drawn once: the boxes are built
+    // once, for the last header of the batch, the lists filled once. The board ends as handling
+    // every record on its own would leave it.
+    m_rebuildPending = false;
+    m_redrawPending = false;
     try {
-        for (const StationRecord &record : records) {
-            const StationAction action = stationRule(record);
-            switch (action.kind) {
-            case Kind::StoreArcher:
-                archers.append(action);
-                m_display.archerStored();
-                break;
-            case Kind::DeleteArcher:
-                storeArchers();
-                m_store->deleteArcher(action.id);
-                m_store->setOrder(StationStore::Order::Storage);
-                redraw = true;
-                break;
-            case Kind::Redraw:
-                storeArchers();
-                redraw = true;
-                break;
-            case Kind::Rebuild:
-                storeArchers();
-                m_store->clear();
-                m_board->setGroupCount(action.groupCount);
-                m_display.tournament(action.title);
-                m_board->GruppenCreate();
-                redraw = false;
-                break;
-            case Kind::Relay:
-                m_server->relay(record);
-                break;
-            case Kind::Drop:
-                m_display.recordDropped();
-                break;
+        m_store->transaction([&] {
+            for (const StationRecord &record : records) {
+                const StationAction action = stationRule(record);
+                switch (action.kind) {
+                case Kind::StoreArcher:
+                    m_store->storeArcher(action.id, action.name, action.gruppe);
+                    m_display.archerStored();
+                    m_redrawPending = true;
+                    break;
+                case Kind::DeleteArcher:
+                    m_store->deleteArcher(action.id);
+                    m_store->setOrder(StationStore::Order::Storage);
+                    m_redrawPending = true;
+                    break;
+                case Kind::Redraw:
+                    m_redrawPending = true;
+                    break;
+                case Kind::Rebuild:
+                    m_store->clear();
+                    m_board->setGroupCount(action.groupCount);
+                    m_display.tournament(action.title);
+                    m_rebuildPending = true;
+                    break;
+                case Kind::Relay:
+                    // May close a manager that does not read, which clears the board.
+                    m_server->relay(record);
+                    break;
+                case Kind::Drop:
+                    m_display.recordDropped();
+                    break;
+                }
             }
-        }
-        storeArchers();
-        if (redraw)
+        });
+        if (m_rebuildPending)
+            m_board->GruppenCreate(); // fills the lists as well
+        else if (m_redrawPending)
             m_board->UpdateGruppen();
     } catch (const StoreError &e) {
         showError(e.message());
     }
+    m_rebuildPending = false;
+    m_redrawPending = false;
     applyLook();
+}
+
+void TForm1::clearBoard()
+{
+    m_board->Clear();
+    // What the records before this asked to draw is gone with the boxes.
+    m_rebuildPending = false;
+    m_redrawPending = false;
 }
 
 void TForm1::connectionAccepted(bool manager, const QString &address)
 {
     // A manager's header record builds the boxes anew.
     if (manager)
-        m_board->Clear();
+        clearBoard();
     m_display.accepted(m_server->managerCount(), address);
     applyLook();
 }
 
 void TForm1::connectionClosed()
 {
-    m_board->Clear();
+    clearBoard();
     m_display.closed();
     applyLook();
 }
 
 void TForm1::managerFailed()
 {
-    m_board->Clear();
+    clearBoard();
     m_display.managerFailed();
     applyLook();
 }

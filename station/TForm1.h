@@ -30,6 +30,9 @@ public:
     // False when the template was missing or the working copy could not be made: the program
     // then ends without a window.
     bool isReady() const { return m_ready; }
+    // Why the station cannot run although its working copy was made (a port it cannot open), as
+    // a German sentence; empty otherwise.
+    QString startError() const { return m_startError; }
 
     StationStore &store() { return *m_store; }
     GroupBoard &board() { return *m_board; }
@@ -60,6 +63,7 @@ private:
     void buildStatusBar();
     void placeWaitingFrame();
     void applyLook();
+    void clearBoard();
     void connectionAccepted(bool manager, const QString &address);
     void connectionClosed();
     void managerFailed();
@@ -70,6 +74,9 @@ private:
     StationRules::Display m_display;
     bool m_ready = false;
     bool m_closed = false;
+    bool m_rebuildPending = false; // a header of the batch being handled asks for new boxes
+    bool m_redrawPending = false;  // its records ask for the lists to be filled again
+    QString m_startError;
     QStringList m_errors;
 
     QWidget *m_panel1 = nullptr;

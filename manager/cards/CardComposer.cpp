@@ -7,7 +7,7 @@ QString nameLine(const Archer &archer)
     return archer.name + QStringLiteral(" (") + archer.bogen + QLatin1Char(')');
 }
 
-QString barcodeText(int id)
+QString barcodeText(ArcherId id)
 {
     return QStringLiteral("*$") + QString::number(id) + QLatin1Char('*');
 }

@@ -58,7 +58,7 @@ private:
     int m_copies;
     Marks m_marks;
     QDate m_day = QDate::currentDate();
-    QList<int> m_handled; // archers whose mark is cleared at the end
+    QList<ArcherId> m_handled; // archers whose mark is cleared at the end
     int m_next = 0;
     int m_printed = 0;
     bool m_finished = false;

@@ -295,7 +295,7 @@ void fill(TournamentFile &file, const Demo &demo)
             const RankingKey key = RankingKey::compute(a.punkte1, a.punkte2, a.kill, a.koerper);
             a.punkteGes = key.punkteGes;
             a.wertung = key.wertung;
-            const int id = file.insertArcher(a);
+            const ArcherId id = file.insertArcher(a);
             for (const TargetPoints &row : rows)
                 file.db().insert(QStringLiteral("Punkte"), {{QStringLiteral("ID"), id},
                                                             {QStringLiteral("Nr"), row.nr},

@@ -151,7 +151,7 @@ const Archer *EvaluationModel::archerAt(int row) const
     return row >= 0 && row < m_archers.size() ? &m_archers.at(row) : nullptr;
 }
 
-int EvaluationModel::rowOf(int id) const
+int EvaluationModel::rowOf(ArcherId id) const
 {
     for (int i = 0; i < m_archers.size(); ++i)
         if (m_archers.at(i).id == id)

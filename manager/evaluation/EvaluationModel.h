@@ -40,7 +40,7 @@ public:
     void updateArcher(const Archer &archer);
     const QList<Archer> &archers() const { return m_archers; }
     const Archer *archerAt(int row) const;
-    int rowOf(int id) const; // -1 when not listed
+    int rowOf(ArcherId id) const; // -1 when not listed
 
     // The one column that takes input (Kill, Punkte1 or Punkte2); -1: none.
     void setEditableColumn(int column) { m_editable = column; }
@@ -51,7 +51,7 @@ public:
 
 signals:
     // The user typed `value` into `column` of archer `id`; an empty text clears the cell.
-    void edited(int id, int column, const QString &value);
+    void edited(ArcherId id, int column, const QString &value);
 
 private:
     QList<Archer> m_archers;

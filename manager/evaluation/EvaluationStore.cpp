@@ -30,9 +30,9 @@ struct Written {
     double wertung = 0.0;
 };
 
-QHash<int, Written> writtenOf(const QList<Archer> &rows)
+QHash<ArcherId, Written> writtenOf(const QList<Archer> &rows)
 {
-    QHash<int, Written> stored;
+    QHash<ArcherId, Written> stored;
     stored.reserve(rows.size());
     for (const Archer &a : rows)
         stored.insert(a.id, {a.platz, a.punkteGes, a.wertung});
@@ -42,8 +42,8 @@ QHash<int, Written> writtenOf(const QList<Archer> &rows)
 // Writes Platz and the ranking key of every row whose values differ from `stored`; the caller
 // holds the transaction. Keys are almost always current already, and then only Platz is
 // written: the key's two indexes stay untouched.
-void writePlacesAndKeys(Database &db, const QList<Archer> &rows, const QHash<int, Written> &stored,
-                        const Progress &progress)
+void writePlacesAndKeys(Database &db, const QList<Archer> &rows,
+                        const QHash<ArcherId, Written> &stored, const Progress &progress)
 {
     QSqlQuery placeAndKey =
         db.prepare(QStringLiteral("UPDATE \"Schütze\" SET \"Platz\" = ?, \"PunkteGes\" = ?, "
@@ -85,7 +85,7 @@ QList<Archer> numberPlaces(TournamentFile &file, const ArcherFilter &filter,
     QList<Archer> rows;
     file.db().transaction([&] {
         rows = file.archers(ArcherOrder::Storage, filter);
-        const QHash<int, Written> stored = writtenOf(rows);
+        const QHash<ArcherId, Written> stored = writtenOf(rows);
         // Keys first, then the order: places always follow the keys that end up in the file.
         for (Archer &a : rows)
             recomputeKey(a);
@@ -106,7 +106,7 @@ void emptyPlaces(TournamentFile &file, const Progress &progress)
 {
     file.db().transaction([&] {
         QList<Archer> rows = file.archers();
-        const QHash<int, Written> stored = writtenOf(rows);
+        const QHash<ArcherId, Written> stored = writtenOf(rows);
         for (Archer &a : rows) {
             a.platz.reset();
             recomputeKey(a);
@@ -115,7 +115,7 @@ void emptyPlaces(TournamentFile &file, const Progress &progress)
     });
 }
 
-Archer correct(TournamentFile &file, int id, Correction column, std::optional<qint64> value)
+Archer correct(TournamentFile &file, ArcherId id, Correction column, std::optional<qint64> value)
 {
     if (value && column != Correction::Kill &&
         (*value < std::numeric_limits<int>::min() || *value > std::numeric_limits<int>::max()))

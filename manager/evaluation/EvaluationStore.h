@@ -30,6 +30,6 @@ enum class Correction { Kill, Punkte1, Punkte2 };
 
 // Writes one corrected value (empty = the cell was cleared) and the archer's recomputed
 // ranking key. Returns the archer as stored; throws StoreError when he is gone.
-Archer correct(TournamentFile &file, int id, Correction column, std::optional<qint64> value);
+Archer correct(TournamentFile &file, ArcherId id, Correction column, std::optional<qint64> value);
 
 } // namespace EvaluationStore

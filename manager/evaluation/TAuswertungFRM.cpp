@@ -532,7 +532,7 @@ void TAuswertungFRM::endCorrection()
     m_grid->setFocus();
 }
 
-void TAuswertungFRM::correctionTyped(int id, int column, const QString &text)
+void TAuswertungFRM::correctionTyped(ArcherId id, int column, const QString &text)
 {
     std::optional<qint64> value;
     if (!text.trimmed().isEmpty()) {

@@ -75,7 +75,7 @@ private:
     void startCorrection(int column);
     void commitCorrection();
     void endCorrection();
-    void correctionTyped(int id, int column, const QString &text);
+    void correctionTyped(ArcherId id, int column, const QString &text);
     void enterPressed();
 
     EvaluationModel *m_model = nullptr;

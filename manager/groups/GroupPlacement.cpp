@@ -14,7 +14,7 @@ QList<BoardArcher> boardArchers(TournamentFile &file)
     QList<BoardArcher> archers;
     while (q.next()) {
         BoardArcher a;
-        a.id = q.value(0).toInt();
+        a.id = q.value(0).toLongLong();
         a.name = q.value(1).toString();
         if (!q.value(2).isNull())
             a.gruppe = q.value(2).toInt();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "manager/store/Records.h"
+
 #include <QList>
 #include <QString>
 #include <optional>
@@ -11,7 +13,7 @@ namespace GroupPlacement {
 
 // What the board needs of one archer.
 struct BoardArcher {
-    int id = 0;
+    ArcherId id = 0;
     QString name;
     std::optional<int> gruppe;
 };

@@ -290,7 +290,7 @@ bool TGruppenFRM::moveArcher(QListWidget *source, int row, QListWidget *target)
     if (!GDragOver(source, target) || row < 0 || row >= source->count())
         return false;
     // The ID, not the name, tells which archer was dragged: two archers may share a name.
-    const int id = source->item(row)->data(IdRole).toInt();
+    const ArcherId id = BoardList::archerId(source->item(row));
     const std::optional<int> group = GroupPlacement::listGroup(target->objectName());
     try {
         TournamentFile *file = session().tournament();

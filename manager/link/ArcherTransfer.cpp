@@ -32,7 +32,7 @@ void ArcherTransfer::start(const StationRecord &header, QList<Archer> archers)
     pump();
 }
 
-void ArcherTransfer::archerChanged(int id)
+void ArcherTransfer::archerChanged(ArcherId id)
 {
     if (m_running)
         m_changed.insert(id);
@@ -76,7 +76,8 @@ void ArcherTransfer::pump()
         emit progress(int(m_next + 1));
         m_sendOk = true;
         const QByteArray bytes =
-            StationRecord::archerForTransfer(archer.id, archer.name, archer.anwTage, archer.gruppe)
+            StationRecord::archerForTransfer(StationRecord::wireId(archer.id), archer.name,
+                                             archer.anwTage, archer.gruppe)
                 .encode();
         if (m_socket->write(bytes) != Wire::RecordSize || !m_sendOk) {
             retryLater();

@@ -24,7 +24,7 @@ class ArcherTransfer : public QObject {
     Q_OBJECT
 public:
     // The archer's current row, or nothing when he no longer exists.
-    using Reread = std::function<std::optional<Archer>(int id)>;
+    using Reread = std::function<std::optional<Archer>(ArcherId id)>;
 
     ArcherTransfer(QTcpSocket *socket, Reread reread, QObject *parent = nullptr);
 
@@ -32,7 +32,7 @@ public:
     void start(const StationRecord &header, QList<Archer> archers);
     bool isRunning() const { return m_running; }
     // A single record about this archer went out while the transfer runs.
-    void archerChanged(int id);
+    void archerChanged(ArcherId id);
     // The socket reported an error: the record being written is sent again.
     void sendFailed() { m_sendOk = false; }
     // Ends the transfer at once (the connection is gone). Emits finished(false) if it ran.
@@ -52,7 +52,7 @@ private:
     QTcpSocket *m_socket;
     Reread m_reread;
     QList<Archer> m_archers;
-    QSet<int> m_changed;
+    QSet<ArcherId> m_changed;
     qsizetype m_next = 0;
     bool m_running = false;
     bool m_sendOk = true;

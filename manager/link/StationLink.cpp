@@ -62,7 +62,7 @@ StationLink::StationLink(QObject *parent)
     connect(m_client, &QTcpSocket::readyRead, this, &StationLink::ClientRead);
 
     // An archer read anew during the transfer: his current row, or nothing when he is gone.
-    auto reread = [this](int id) -> std::optional<Archer> {
+    auto reread = [this](ArcherId id) -> std::optional<Archer> {
         if (!m_file)
             return std::nullopt;
         try {
@@ -287,24 +287,29 @@ void StationLink::ClientError()
 void StationLink::ClientRead()
 {
     const QList<StationRecord> records = m_stream.feed(m_client->readAll());
-    bool changed = false;
-    for (const StationRecord &record : records) {
-        const ManagerAction action = managerRule(record);
-        if (action.kind != ManagerAction::Kind::SetGroup || !isStorableGroup(action.gruppe))
-            continue;
-        if (!m_file)
-            break;
-        try {
-            if (m_file->setGruppe(action.id, action.gruppe)) {
-                changed = true;
-                m_transfer->archerChanged(action.id);
+    if (records.isEmpty() || !m_file)
+        return;
+    // The group records of one read are stored in one transaction: a burst of them costs one
+    // wait for the disk instead of one per record, and the board is redrawn once.
+    QList<ArcherId> changed;
+    try {
+        m_file->db().transaction([&] {
+            for (const StationRecord &record : records) {
+                const ManagerAction action = managerRule(record);
+                if (action.kind != ManagerAction::Kind::SetGroup || !isStorableGroup(action.gruppe))
+                    continue;
+                if (m_file->setGruppe(action.id, action.gruppe))
+                    changed.append(action.id);
             }
-        } catch (const StoreError &e) {
-            emit storeFailed(e.message());
-            break;
-        }
+        });
+    } catch (const StoreError &e) {
+        // Nothing of this read was stored.
+        emit storeFailed(e.message());
+        return;
     }
-    if (changed)
+    for (const ArcherId id : std::as_const(changed))
+        m_transfer->archerChanged(id);
+    if (!changed.isEmpty())
         emit groupsChanged();
 }
 
@@ -320,20 +325,21 @@ bool StationLink::sendRecord(const QByteArray &bytes, int attempts)
     return false;
 }
 
-bool StationLink::sendArcher(int id, const QString &name, int gruppe)
+bool StationLink::sendArcher(ArcherId id, const QString &name, int gruppe)
 {
     if (!isConnected())
         return false;
     m_transfer->archerChanged(id);
-    return sendRecord(StationRecord::archer(id, name, gruppe).encode(), kArcherSendAttempts);
+    return sendRecord(StationRecord::archer(StationRecord::wireId(id), name, gruppe).encode(),
+                      kArcherSendAttempts);
 }
 
-bool StationLink::sendDelete(int id)
+bool StationLink::sendDelete(ArcherId id)
 {
     if (!isConnected())
         return false;
     m_transfer->archerChanged(id);
-    return sendRecord(StationRecord::deleteRecord(id).encode(), 1);
+    return sendRecord(StationRecord::deleteRecord(StationRecord::wireId(id)).encode(), 1);
 }
 
 bool StationLink::sendReset(const QString &tournamentName)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "manager/link/DiscoveryCounter.h"
+#include "manager/store/Records.h"
 #include "shared/RecordStream.h"
 
 #include <QHostAddress>
@@ -50,8 +51,8 @@ public:
 
     // Single records while connected; each returns whether the record went out. The archer
     // record is tried up to 51 times, the others once.
-    bool sendArcher(int id, const QString &name, int gruppe);
-    bool sendDelete(int id);
+    bool sendArcher(ArcherId id, const QString &name, int gruppe);
+    bool sendDelete(ArcherId id);
     bool sendReset(const QString &tournamentName);
 
     // The discovery timer's event: one attempt. It returns at once; attemptDone() follows when

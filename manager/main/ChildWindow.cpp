@@ -51,7 +51,8 @@ void ChildWindow::showEvent(QShowEvent *event)
 
 void ChildWindow::saveGeometry()
 {
-    if (!m_session.config().isOpen())
+    // A configuration that cannot be written was reported once at start.
+    if (!m_session.config().isOpen() || !m_session.config().isWritable())
         return;
     try {
         m_session.config().saveGeometry(QString::fromLatin1(childKindInfo(m_kind).geometryKey),

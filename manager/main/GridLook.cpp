@@ -60,7 +60,7 @@ QColor text()
     return Qt::black;
 }
 
-QString statusText(const QString &name, int id)
+QString statusText(const QString &name, qint64 id)
 {
     return QStringLiteral("%1 (%2)").arg(name).arg(id);
 }

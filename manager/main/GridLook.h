@@ -19,7 +19,7 @@ QColor rowBackground(int row);
 QColor text();
 
 // "Name (ID)", the status bar's text for the selected archer.
-QString statusText(const QString &name, int id);
+QString statusText(const QString &name, qint64 id);
 
 // Gives `grid` (its model already set) the colours and the drawing of the selected cell. From
 // then on the status bar shows `statusOfRow(row)` for the current row, or nothing when there is

@@ -543,6 +543,20 @@ void TMainForm::restoreSize()
     }
 }
 
+void TMainForm::reportReadOnlyConfig()
+{
+    const ConfigDb &config = m_session.config();
+    if (!config.isOpen() || config.isWritable())
+        return;
+    // Told once: the program works on, but keeps no sizes and no new pool names.
+    const QString text = QStringLiteral("Die Konfigurationsdatei „%1“ kann nicht beschrieben "
+                                        "werden: %2. Fenstergrößen und neue Namen für die "
+                                        "Liste bekannter Schützen werden nicht gespeichert.")
+                             .arg(config.path(), config.writeProblem());
+    showStatusText(text);
+    Dialogs::warning(this, QStringLiteral("Korvane"), text);
+}
+
 void TMainForm::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
@@ -551,6 +565,7 @@ void TMainForm::showEvent(QShowEvent *event)
     m_firstShown = true;
     m_update->startupCheck(); // asynchronous: neither the start nor the first paint waits
     restoreSize();
+    reportReadOnlyConfig();
     placeEndeButton();
     if (!m_pendingFile.isEmpty()) {
         if (QFileInfo(m_pendingFile).isFile()) {
@@ -586,7 +601,8 @@ void TMainForm::closeEvent(QCloseEvent *event)
         m_closed = true;
         SchliessenBTNClick();
         ConfigDb &config = m_session.config();
-        if (config.isOpen()) {
+        // A configuration that cannot be written was reported once at start.
+        if (config.isOpen() && config.isWritable()) {
             try {
                 int state = 0;
                 if (isMaximized())
@@ -598,8 +614,8 @@ void TMainForm::closeEvent(QCloseEvent *event)
             } catch (const StoreError &e) {
                 showError(this, e.message());
             }
-            config.close();
         }
+        config.close();
         m_session.link().closeConnection();
     }
     event->accept();

@@ -67,6 +67,7 @@ private:
     void setNetworkMenuEnabled(bool enabled);
     void placeEndeButton();
     void restoreSize();
+    void reportReadOnlyConfig();
     void editAction(int which);
     ChildWindow *currentChild() const;
 

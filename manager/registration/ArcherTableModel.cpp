@@ -111,7 +111,7 @@ int ArcherTableModel::place(const Archer &archer)
     return row;
 }
 
-void ArcherTableModel::removeArcher(int id)
+void ArcherTableModel::removeArcher(ArcherId id)
 {
     const int row = rowOf(id);
     if (row < 0)
@@ -137,7 +137,7 @@ const Archer *ArcherTableModel::archerAt(int row) const
     return &m_archers.at(row);
 }
 
-int ArcherTableModel::rowOf(int id) const
+int ArcherTableModel::rowOf(ArcherId id) const
 {
     for (qsizetype i = 0; i < m_archers.size(); ++i)
         if (m_archers.at(i).id == id)

@@ -24,11 +24,11 @@ public:
     // Puts one archer, new or changed, where the order wants him; returns his row. Cheaper than
     // reloading every archer after each save.
     int place(const Archer &archer);
-    void removeArcher(int id);
+    void removeArcher(ArcherId id);
     const QList<Archer> &archers() const { return m_archers; }
     ArcherOrder order() const { return m_order; }
     const Archer *archerAt(int row) const;
-    int rowOf(int id) const; // -1 when not listed
+    int rowOf(ArcherId id) const; // -1 when not listed
 
     // The field a column shows ("Name" …); "By" + it names the index the column sorts by.
     static QString fieldName(int column);

@@ -25,9 +25,10 @@ std::optional<PoolEntry> lookupPool(ConfigDb &config, const QString &name)
 namespace {
 
 // The archer's row of one registration, inside the caller's transaction; returns it as stored.
-Archer writeArcher(TournamentFile &tournament, const Registration &entry, std::optional<int> editId)
+Archer writeArcher(TournamentFile &tournament, const Registration &entry,
+                   std::optional<ArcherId> editId)
 {
-    int id = 0;
+    ArcherId id = 0;
     if (editId) {
         const QVariantMap values{{QStringLiteral("Name"), entry.name},
                                  {QStringLiteral("Verein"), entry.verein},
@@ -68,13 +69,16 @@ PoolEntry poolEntryOf(const Registration &entry)
 } // namespace
 
 Saved save(TournamentFile &tournament, ConfigDb &config, const Registration &entry,
-           std::optional<int> editId)
+           std::optional<ArcherId> editId)
 {
     Saved saved;
     tournament.db().transaction([&] {
         saved.archer = writeArcher(tournament, entry, editId);
         saved.newPoolName = !lookupPool(config, entry.name).has_value();
-        config.savePoolEntry(poolEntryOf(entry));
+        if (config.isWritable())
+            config.savePoolEntry(poolEntryOf(entry));
+        else
+            saved.poolSkipped = true;
     });
     return saved;
 }
@@ -87,13 +91,14 @@ QList<Archer> addAll(TournamentFile &tournament, ConfigDb &config,
     QList<PoolEntry> pool;
     pool.reserve(entries.size());
     // The pool is committed inside the archers' transaction: a failed pool write leaves no
-    // archer behind.
+    // archer behind. A configuration that cannot be written at all was reported at start.
     tournament.db().transaction([&] {
         for (const Registration &entry : entries) {
             added << writeArcher(tournament, entry, std::nullopt);
             pool << poolEntryOf(entry);
         }
-        config.savePoolEntries(pool);
+        if (config.isWritable())
+            config.savePoolEntries(pool);
     });
     return added;
 }

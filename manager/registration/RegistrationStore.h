@@ -22,6 +22,7 @@ struct Registration {
 struct Saved {
     Archer archer;            // as stored (texts cut to their columns)
     bool newPoolName = false; // the pool did not know the name before
+    bool poolSkipped = false; // the configuration cannot be written: the pool stays as it was
 };
 
 // The pool row of a name as the entry box holds it (cut to the pool's width, as it is stored);
@@ -30,10 +31,11 @@ std::optional<PoolEntry> lookupPool(ConfigDb &config, const QString &name);
 
 // Adds an archer (no `editId`) or rewrites the registration columns of archer `editId`, marks
 // his score cards as still to be printed and updates the pool. The pool is written and committed
-// inside the archer's transaction, so a failed pool write leaves no archer behind. Throws
-// StoreError with a German text.
+// inside the archer's transaction, so a failed pool write leaves no archer behind. A pool that
+// cannot be written at all (a read-only configuration) is skipped: the archer is what counts.
+// Throws StoreError with a German text.
 Saved save(TournamentFile &tournament, ConfigDb &config, const Registration &entry,
-           std::optional<int> editId);
+           std::optional<ArcherId> editId);
 
 // Adds every registration as save() adds one, all in one transaction: either all archers and
 // their pool rows are written, or none. Returns the archers as stored, in the given order.

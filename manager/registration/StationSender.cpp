@@ -7,12 +7,12 @@ bool LinkSender::isConnected() const
     return m_link.isConnected();
 }
 
-void LinkSender::sendArcher(int id, const QString &name, int gruppe)
+void LinkSender::sendArcher(ArcherId id, const QString &name, int gruppe)
 {
     m_link.sendArcher(id, name, gruppe);
 }
 
-void LinkSender::sendDelete(int id)
+void LinkSender::sendDelete(ArcherId id)
 {
     m_link.sendDelete(id);
 }

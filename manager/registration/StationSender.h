@@ -1,5 +1,7 @@
 #pragma once
 
+#include "manager/store/Records.h"
+
 #include <QString>
 
 class StationLink;
@@ -10,8 +12,8 @@ class StationSender {
 public:
     virtual ~StationSender() = default;
     virtual bool isConnected() const = 0;
-    virtual void sendArcher(int id, const QString &name, int gruppe) = 0;
-    virtual void sendDelete(int id) = 0;
+    virtual void sendArcher(ArcherId id, const QString &name, int gruppe) = 0;
+    virtual void sendDelete(ArcherId id) = 0;
 };
 
 // The real thing: the main window's station link.
@@ -19,8 +21,8 @@ class LinkSender : public StationSender {
 public:
     explicit LinkSender(StationLink &link) : m_link(link) {}
     bool isConnected() const override;
-    void sendArcher(int id, const QString &name, int gruppe) override;
-    void sendDelete(int id) override;
+    void sendArcher(ArcherId id, const QString &name, int gruppe) override;
+    void sendDelete(ArcherId id) override;
 
 private:
     StationLink &m_link;

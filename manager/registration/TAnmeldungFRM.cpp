@@ -3,6 +3,7 @@
 #include "manager/main/Dialogs.h"
 #include "manager/main/GridLook.h"
 #include "manager/main/Look.h"
+#include "manager/main/MainServices.h"
 #include "manager/main/ScannerInput.h"
 #include "manager/registration/ArcherTableModel.h"
 #include "manager/registration/RegistrationStore.h"
@@ -285,7 +286,7 @@ const Archer *TAnmeldungFRM::currentArcher() const
     return current.isValid() ? m_model->archerAt(current.row()) : nullptr;
 }
 
-void TAnmeldungFRM::reloadArchers(std::optional<int> selectId)
+void TAnmeldungFRM::reloadArchers(std::optional<ArcherId> selectId)
 {
     if (!tournament())
         return;
@@ -520,6 +521,11 @@ void TAnmeldungFRM::SpeichernClick()
     applyDayBoxes(defaultDayBoxes(dauer()));
     session().notifyArchersChanged();
     m_name->setFocus();
+    if (saved.poolSkipped)
+        services().showStatusText(
+            QStringLiteral("Gespeichert; die Liste bekannter Schützen bleibt unverändert, weil "
+                           "„%1“ nicht beschrieben werden kann.")
+                .arg(session().config().db().path()));
 }
 
 void TAnmeldungFRM::LoeschenClick()
@@ -562,7 +568,8 @@ void TAnmeldungFRM::DBGrid1TitleClick(int column)
     if (!order || !tournament())
         return;
     const Archer *current = currentArcher();
-    const std::optional<int> id = current ? std::optional<int>(current->id) : std::nullopt;
+    const std::optional<ArcherId> id =
+        current ? std::optional<ArcherId>(current->id) : std::nullopt;
     try {
         m_model->setArchers(tournament()->archers(*order), *order);
     } catch (const StoreError &e) {

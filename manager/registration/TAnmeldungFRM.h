@@ -2,6 +2,7 @@
 
 #include "manager/main/ChildWindow.h"
 #include "manager/registration/RegistrationRules.h"
+#include "manager/store/Records.h"
 
 #include <memory>
 #include <optional>
@@ -67,7 +68,7 @@ private:
     TournamentFile *tournament() const;
     int dauer() const;
 
-    void reloadArchers(std::optional<int> selectId);
+    void reloadArchers(std::optional<ArcherId> selectId);
     void selectRow(int row);
     void updateHeader();
     void fillSuggestions();
@@ -93,7 +94,7 @@ private:
     QMenu *m_popup = nullptr;
     QAction *m_bearbeiten = nullptr, *m_lschen = nullptr;
 
-    std::optional<int> m_editId; // the archer being edited; empty in new-entry mode
+    std::optional<ArcherId> m_editId; // the archer being edited; empty in new-entry mode
     std::unique_ptr<StationSender> m_linkSender;
     StationSender *m_sender = nullptr;
 };

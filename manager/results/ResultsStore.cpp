@@ -31,13 +31,13 @@ ResultRow readRow(const QSqlQuery &q)
             optionalInt(q.value("Punkte2"))};
 }
 
-StoreError archerGone(int id)
+StoreError archerGone(ArcherId id)
 {
     return StoreError(
         QStringLiteral("Der Teilnehmer mit der Nummer %1 ist nicht mehr angemeldet.").arg(id));
 }
 
-ResultRow storedRow(TournamentFile &tournament, int id)
+ResultRow storedRow(TournamentFile &tournament, ArcherId id)
 {
     std::optional<ResultRow> stored = row(tournament, id);
     if (!stored)
@@ -71,7 +71,7 @@ QList<ResultRow> rows(TournamentFile &tournament, const ResultsView::Condition &
     return list;
 }
 
-std::optional<ResultRow> row(TournamentFile &tournament, int id)
+std::optional<ResultRow> row(TournamentFile &tournament, ArcherId id)
 {
     QSqlQuery q =
         tournament.db().exec(QStringLiteral("SELECT * FROM \"Schütze\" WHERE \"ID\" = ?"), {id});
@@ -90,7 +90,7 @@ QList<std::optional<int>> groups(TournamentFile &tournament)
     return list;
 }
 
-ResultRow saveDayPoints(TournamentFile &tournament, int id, std::optional<int> punkte1,
+ResultRow saveDayPoints(TournamentFile &tournament, ArcherId id, std::optional<int> punkte1,
                         std::optional<int> punkte2)
 {
     ResultRow saved;
@@ -107,7 +107,7 @@ ResultRow saveDayPoints(TournamentFile &tournament, int id, std::optional<int> p
     return saved;
 }
 
-ResultRow takeOver(TournamentFile &tournament, int id, const CalculatorSums &sums)
+ResultRow takeOver(TournamentFile &tournament, ArcherId id, const CalculatorSums &sums)
 {
     QVariantMap values = rankingValues(sums.rankingKey());
     values.insert(QStringLiteral("Punkte1"), sums.day1);
@@ -119,7 +119,7 @@ ResultRow takeOver(TournamentFile &tournament, int id, const CalculatorSums &sum
     return storedRow(tournament, id);
 }
 
-QList<TargetPoints> openTargetRows(TournamentFile &tournament, int id, int anzZiele)
+QList<TargetPoints> openTargetRows(TournamentFile &tournament, ArcherId id, int anzZiele)
 {
     QList<TargetPoints> list = tournament.targetPoints(id);
     if (!list.isEmpty() || anzZiele <= 0)

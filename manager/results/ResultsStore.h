@@ -25,22 +25,22 @@ namespace ResultsStore {
 // The archers a view lists, in `order`.
 QList<ResultRow> rows(TournamentFile &tournament, const ResultsView::Condition &where,
                       ArcherOrder order);
-std::optional<ResultRow> row(TournamentFile &tournament, int id);
+std::optional<ResultRow> row(TournamentFile &tournament, ArcherId id);
 // The group of every archer (for the group list).
 QList<std::optional<int>> groups(TournamentFile &tournament);
 
 // Stores an archer's day points as typed, with the ranking key recomputed from them and his
 // stored kills and body hits. Returns the row as stored.
-ResultRow saveDayPoints(TournamentFile &tournament, int id, std::optional<int> punkte1,
+ResultRow saveDayPoints(TournamentFile &tournament, ArcherId id, std::optional<int> punkte1,
                         std::optional<int> punkte2);
 // Hands the calculator's sums over: day points, total, kills, body hits and ranking key in one
 // write. Returns the row as stored.
-ResultRow takeOver(TournamentFile &tournament, int id, const CalculatorSums &sums);
+ResultRow takeOver(TournamentFile &tournament, ArcherId id, const CalculatorSums &sums);
 
 // The archer's per-target rows in the order they were made. The first time he has none, his
 // `anzZiele` rows, numbered 1 to `anzZiele` and empty, are made together; later calls never add
 // or remove one.
-QList<TargetPoints> openTargetRows(TournamentFile &tournament, int id, int anzZiele);
+QList<TargetPoints> openTargetRows(TournamentFile &tournament, ArcherId id, int anzZiele);
 // Stores the two day values of one per-target row as typed.
 void saveTargetRow(TournamentFile &tournament, const TargetPoints &row);
 

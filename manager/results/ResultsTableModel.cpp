@@ -184,7 +184,7 @@ const ResultRow *ResultsTableModel::rowAt(int row) const
     return &m_rows.at(row);
 }
 
-int ResultsTableModel::rowOf(int id) const
+int ResultsTableModel::rowOf(ArcherId id) const
 {
     for (qsizetype i = 0; i < m_rows.size(); ++i)
         if (m_rows.at(i).archer.id == id)

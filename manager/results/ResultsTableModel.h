@@ -32,7 +32,7 @@ public:
 
     const QList<ResultRow> &rows() const { return m_rows; }
     const ResultRow *rowAt(int row) const;
-    int rowOf(int id) const; // -1 when not listed
+    int rowOf(ArcherId id) const; // -1 when not listed
     ArcherOrder order() const { return m_order; }
     // Why the value of a cell cannot be right; empty when it can.
     std::optional<QString> implausibility(const QModelIndex &index) const;

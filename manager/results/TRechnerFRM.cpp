@@ -81,7 +81,7 @@ TRechnerFRM::TRechnerFRM(QWidget *parent)
 
 TRechnerFRM::~TRechnerFRM() = default;
 
-void TRechnerFRM::load(TournamentFile &file, int archerId, int anzZiele)
+void TRechnerFRM::load(TournamentFile &file, ArcherId archerId, int anzZiele)
 {
     m_file = &file;
     m_takenOver.reset();

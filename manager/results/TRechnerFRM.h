@@ -1,6 +1,7 @@
 #pragma once
 
 #include "manager/results/CalculatorSums.h"
+#include "manager/store/Records.h"
 
 #include <QDialog>
 #include <optional>
@@ -23,7 +24,7 @@ public:
 
     // Prepares the dialog for one archer: his per-target rows, made the first time, the total
     // and the cell to start in. Throws StoreError.
-    void load(TournamentFile &file, int archerId, int anzZiele);
+    void load(TournamentFile &file, ArcherId archerId, int anzZiele);
     // The sums the user took over; empty after "Abbrechen" or closing.
     std::optional<CalculatorSums> takenOver() const { return m_takenOver; }
 

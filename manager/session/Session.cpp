@@ -3,6 +3,7 @@
 #include "manager/link/StationLink.h"
 #include "manager/store/StoreError.h"
 #include "manager/store/TournamentFile.h"
+#include "shared/TextCut.h"
 
 #include <QFileInfo>
 
@@ -117,7 +118,7 @@ void Session::saveSettings(const TournamentSettings &settings, bool asDefaults)
             m_config.db().transaction([&] { m_config.saveDefaults(settings); });
     });
     if (asDefaults)
-        m_link->sendReset(settings.name.left(kResetNameLength));
+        m_link->sendReset(TextCut::left(settings.name, kResetNameLength));
     // The station is found again and gets the whole list anew.
     m_link->closeConnection();
     m_link->startDiscovery();

@@ -3,6 +3,7 @@
 #include "manager/store/ArcherOrder.h"
 
 #include <QtGlobal>
+#include <algorithm>
 
 namespace SettingsRules {
 
@@ -63,6 +64,17 @@ int sortedPosition(const QStringList &entries, const QString &text)
     while (pos < entries.size() && ArcherOrders::compareNames(entries.at(pos), text) <= 0)
         ++pos;
     return pos;
+}
+
+QStringList sorted(QStringList entries)
+{
+    const auto before = [](const QString &a, const QString &b) {
+        return ArcherOrders::compareNames(a, b) < 0;
+    };
+    // The lists come from the file in order already: one pass tells.
+    if (!std::is_sorted(entries.cbegin(), entries.cend(), before))
+        std::stable_sort(entries.begin(), entries.end(), before);
+    return entries;
 }
 
 } // namespace SettingsRules

@@ -44,5 +44,8 @@ QString groupLossQuestion(int losing, int targets);
 // Where `text` goes in a list kept in German alphabetical order without regard to case: after
 // every entry that sorts before or equal to it.
 int sortedPosition(const QStringList &entries, const QString &text);
+// The entries in that order, entries that compare equal in their given order: what inserting
+// them one by one at sortedPosition() gives, without its quadratic time on long lists.
+QStringList sorted(QStringList entries);
 
 } // namespace SettingsRules

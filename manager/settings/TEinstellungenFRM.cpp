@@ -124,8 +124,7 @@ void insertSorted(QListWidget *list, const QString &text)
 void fillSorted(QListWidget *list, const QStringList &texts)
 {
     list->clear();
-    for (const QString &t : texts)
-        insertSorted(list, t);
+    list->addItems(SettingsRules::sorted(texts));
 }
 
 void clearSelection(QListWidget *list)

@@ -9,6 +9,7 @@ ConfigDb::ConfigDb() : m_db(Schema::Kind::Config) {}
 void ConfigDb::open(const QString &path)
 {
     m_db.open(path);
+    m_writeProblem = m_db.writeProblem();
 }
 
 QVariant ConfigDb::cfgValue(const QString &column)

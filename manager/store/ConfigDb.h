@@ -11,10 +11,16 @@
 class ConfigDb {
 public:
     ConfigDb();
-    // Opens `path`; throws StoreError naming the file and the reason.
+    // Opens `path`; throws StoreError naming the file and the reason. A file that can be read
+    // but not written opens; writeProblem() then tells why.
     void open(const QString &path);
+    // Why the file cannot be written (a German sentence), empty when it can. Window sizes and
+    // the pool are then not written; the defaults still are tried, as the user asks for them.
+    QString writeProblem() const { return m_writeProblem; }
+    bool isWritable() const { return m_writeProblem.isEmpty(); }
     void close() { m_db.close(); }
     bool isOpen() const { return m_db.isOpen(); }
+    QString path() const { return m_db.path(); }
     Database &db() { return m_db; }
 
     // cfg: `key` is the prefix of a window's columns ("Main", "Neu", "Anmeldung" …).
@@ -41,4 +47,5 @@ private:
     QVariant cfgValue(const QString &column);
 
     Database m_db;
+    QString m_writeProblem;
 };

@@ -1,6 +1,7 @@
 #include "manager/store/Database.h"
 
 #include "manager/store/StoreError.h"
+#include "shared/sql/EngineText.h"
 
 #include <QAtomicInt>
 #include <QFileInfo>
@@ -18,7 +19,7 @@ QString quoted(const QString &name)
 QString engineText(const QSqlError &e)
 {
     const QString t = e.databaseText().isEmpty() ? e.text() : e.databaseText();
-    return t.trimmed();
+    return EngineText::german(e.nativeErrorCode().toInt(), t.trimmed());
 }
 } // namespace
 
@@ -62,6 +63,7 @@ void Database::open(const QString &path)
     m_open = true;
     try {
         verify();
+        checkIntact();
         exec(QStringLiteral("PRAGMA synchronous = FULL"));
         exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
     } catch (const StoreError &) {
@@ -93,6 +95,36 @@ void Database::verify()
                                                 "Tabelle „%2“ fehlt die Spalte „%3“.")
                                      .arg(m_path, t.name, c.name));
     }
+}
+
+void Database::checkIntact()
+{
+    // A damaged page (an index, a table) would otherwise show only later, as wrong lists or a
+    // failed save, and the program's own writes could spread the damage.
+    QSqlQuery q(handle());
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("PRAGMA quick_check")))
+        throw StoreError(QStringLiteral("Die Datei „%1“ ist beschädigt und wird nicht geöffnet: %2")
+                             .arg(m_path, engineText(q.lastError())));
+    const QString verdict = q.next() ? q.value(0).toString() : QString();
+    if (verdict != QLatin1String("ok"))
+        throw StoreError(
+            QStringLiteral("Die Datei „%1“ ist beschädigt und wird nicht geöffnet (%2).")
+                .arg(m_path, verdict));
+}
+
+QString Database::writeProblem()
+{
+    // A write that is rolled back at once: it fails on a file that cannot be written and leaves
+    // any other file as it was.
+    const QString table = Schema::tables(m_kind).front().name;
+    QSqlQuery q(handle());
+    if (!q.exec(QStringLiteral("BEGIN")))
+        return engineText(q.lastError());
+    const bool written = q.exec(QStringLiteral("DELETE FROM %1 WHERE 0").arg(quoted(table)));
+    const QString problem = written ? QString() : engineText(q.lastError());
+    QSqlQuery(handle()).exec(QStringLiteral("ROLLBACK"));
+    return problem;
 }
 
 void Database::close()

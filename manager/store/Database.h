@@ -20,9 +20,12 @@ public:
     Database(const Database &) = delete;
     Database &operator=(const Database &) = delete;
 
-    // Opens an existing file and checks that it holds this kind's tables. Nothing is written
-    // into a file that fails the check.
+    // Opens an existing file and checks that it holds this kind's tables and is not damaged.
+    // Nothing is written into a file that fails a check.
     void open(const QString &path);
+    // Why nothing can be written into the open file (a German sentence), or the empty text when
+    // it can be written. Leaves the file as it was.
+    QString writeProblem();
     void close();
     bool isOpen() const { return m_open; }
     QString path() const { return m_path; }
@@ -52,6 +55,7 @@ private:
     void rollback();
     QVariantMap cutValues(const QString &table, const QVariantMap &values) const;
     void verify();
+    void checkIntact();
 
     Schema::Kind m_kind;
     QString m_connection;

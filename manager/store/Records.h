@@ -4,6 +4,11 @@
 #include <QStringList>
 #include <optional>
 
+// An archer's number (Schütze.ID). Read and kept with 64 bits as the file stores it: a file
+// written by another program may hold numbers beyond 32 bits, which must not fold onto each
+// other.
+using ArcherId = qint64;
+
 // The settings row of a tournament (table Turnier) and the defaults (table Einstellungen) share
 // their columns.
 struct TournamentSettings {
@@ -18,7 +23,7 @@ struct TournamentSettings {
 
 // One row of Schütze.
 struct Archer {
-    int id = 0;
+    ArcherId id = 0;
     QString name;
     QString verein;
     QString klasse;
@@ -42,7 +47,7 @@ struct Archer {
 // One row of Punkte: an archer's points on one target. A day without a value stays empty.
 struct TargetPoints {
     qint64 rowId = 0; // the row's own key: an archer's rows share his ID
-    int id = 0;
+    ArcherId id = 0;
     int nr = 0;
     std::optional<int> tag1;
     std::optional<int> tag2;

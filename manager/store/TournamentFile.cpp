@@ -50,6 +50,11 @@ std::unique_ptr<TournamentFile> TournamentFile::open(const QString &path)
 {
     std::unique_ptr<TournamentFile> file(new TournamentFile);
     file->m_db.open(path);
+    // Every save of the tournament would fail later, one error box after another.
+    if (const QString problem = file->m_db.writeProblem(); !problem.isEmpty())
+        throw StoreError(QStringLiteral("Die Datei „%1“ kann nicht geöffnet werden, weil sie nicht "
+                                        "beschrieben werden kann: %2")
+                             .arg(path, problem));
     file->ensureSchonerIndex();
     return file;
 }
@@ -153,7 +158,7 @@ struct TournamentFile::ArcherColumns {
 Archer TournamentFile::readArcher(const QSqlQuery &q, const ArcherColumns &c)
 {
     Archer a;
-    a.id = q.value(c.id).toInt();
+    a.id = q.value(c.id).toLongLong();
     a.name = q.value(c.name).toString();
     a.verein = q.value(c.verein).toString();
     a.klasse = q.value(c.klasse).toString();
@@ -210,7 +215,7 @@ QList<Archer> TournamentFile::archers(ArcherOrder order, const ArcherFilter &fil
     return list;
 }
 
-std::optional<Archer> TournamentFile::archer(int id)
+std::optional<Archer> TournamentFile::archer(ArcherId id)
 {
     QSqlQuery q = m_db.exec(QStringLiteral("SELECT * FROM \"Schütze\" WHERE \"ID\" = ?"), {id});
     if (!q.next())
@@ -218,9 +223,9 @@ std::optional<Archer> TournamentFile::archer(int id)
     return readArcher(q, ArcherColumns(q.record()));
 }
 
-int TournamentFile::insertArcher(const Archer &a)
+ArcherId TournamentFile::insertArcher(const Archer &a)
 {
-    return int(m_db.insert(kSchuetze, archerValues(a)));
+    return m_db.insert(kSchuetze, archerValues(a));
 }
 
 void TournamentFile::updateArcher(const Archer &a)
@@ -228,13 +233,13 @@ void TournamentFile::updateArcher(const Archer &a)
     m_db.update(kSchuetze, archerValues(a), QStringLiteral("ID"), a.id);
 }
 
-bool TournamentFile::setGruppe(int id, std::optional<int> gruppe)
+bool TournamentFile::setGruppe(ArcherId id, std::optional<int> gruppe)
 {
     return m_db.update(kSchuetze, {{QStringLiteral("Gruppe"), optionalInt(gruppe)}},
                        QStringLiteral("ID"), id) > 0;
 }
 
-void TournamentFile::deleteArcher(int id)
+void TournamentFile::deleteArcher(ArcherId id)
 {
     m_db.transaction([&] {
         m_db.exec(QStringLiteral("DELETE FROM \"Punkte\" WHERE \"ID\" = ?"), {id});
@@ -254,12 +259,12 @@ int TournamentFile::clearGroupsAbove(int anzZiele)
     return changed;
 }
 
-void TournamentFile::setPrintMarks(const QList<int> &ids, bool szDruck1)
+void TournamentFile::setPrintMarks(const QList<ArcherId> &ids, bool szDruck1)
 {
     if (ids.isEmpty())
         return;
     m_db.transaction([&] {
-        for (int id : ids)
+        for (ArcherId id : ids)
             m_db.exec(QStringLiteral("UPDATE \"Schütze\" SET \"SZ_Druck1\" = ? WHERE \"ID\" = ?"),
                       {szDruck1, id});
     });
@@ -282,14 +287,15 @@ int TournamentFile::archersInGroupsAbove(int anzZiele)
     return q.next() ? q.value(0).toInt() : 0;
 }
 
-QList<TargetPoints> TournamentFile::targetPoints(int archerId)
+QList<TargetPoints> TournamentFile::targetPoints(ArcherId archerId)
 {
     QList<TargetPoints> rows;
     QSqlQuery q =
         m_db.exec(QStringLiteral("SELECT rowid, * FROM \"Punkte\" WHERE \"ID\" = ? ORDER BY rowid"),
                   {archerId});
     while (q.next())
-        rows << TargetPoints{q.value(0).toLongLong(), q.value("ID").toInt(), q.value("Nr").toInt(),
-                             readOptional(q.value("Tag1")), readOptional(q.value("Tag2"))};
+        rows << TargetPoints{q.value(0).toLongLong(), q.value("ID").toLongLong(),
+                             q.value("Nr").toInt(), readOptional(q.value("Tag1")),
+                             readOptional(q.value("Tag2"))};
     return rows;
 }

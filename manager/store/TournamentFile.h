@@ -13,8 +13,9 @@
 // An open tournament file (*.tm3) with typed access to Turnier, Schütze and Punkte.
 class TournamentFile {
 public:
-    // Opens an existing tournament file and makes sure the index BySchoner exists. Throws
-    // StoreError (German text naming the file and the reason); nothing is written on failure.
+    // Opens an existing tournament file and makes sure the index BySchoner exists. A damaged
+    // file and one that cannot be written are refused. Throws StoreError (German text naming
+    // the file and the reason); nothing is written on failure.
     static std::unique_ptr<TournamentFile> open(const QString &path);
     // Makes `target` from the template file, lets `fill` write into it (one transaction) and
     // opens it. The new file takes the place of an existing `target` in one step, only once it
@@ -36,23 +37,23 @@ public:
     int archerCount();
     QList<Archer> archers(ArcherOrder order = ArcherOrder::Storage,
                           const ArcherFilter &filter = {});
-    std::optional<Archer> archer(int id);
-    int insertArcher(const Archer &a); // returns the new ID
+    std::optional<Archer> archer(ArcherId id);
+    ArcherId insertArcher(const Archer &a); // returns the new ID
     void updateArcher(const Archer &a);
-    bool setGruppe(int id, std::optional<int> gruppe); // false: no such archer
+    bool setGruppe(ArcherId id, std::optional<int> gruppe); // false: no such archer
     // Removes the archer's Punkte rows and his row together.
-    void deleteArcher(int id);
+    void deleteArcher(ArcherId id);
     // Archers in a group above `anzZiele` lose their group; returns how many changed.
     int clearGroupsAbove(int anzZiele);
     // Sets SZ_Druck1 ("card still to be printed") of these archers, all in one transaction.
-    void setPrintMarks(const QList<int> &ids, bool szDruck1);
+    void setPrintMarks(const QList<ArcherId> &ids, bool szDruck1);
     // Marks every archer's card as still to be printed; returns how many archers there are.
     int markAllForPrinting();
     // How many archers are in a group above `anzZiele`.
     int archersInGroupsAbove(int anzZiele);
 
     // Punkte
-    QList<TargetPoints> targetPoints(int archerId);
+    QList<TargetPoints> targetPoints(ArcherId archerId);
 
     // The index names of Schütze as stored (for the BySchoner rule and tests).
     QStringList archerIndexNames();

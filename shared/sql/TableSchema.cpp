@@ -1,5 +1,6 @@
 #include "shared/sql/TableSchema.h"
 
+#include "shared/TextCut.h"
 #include "shared/sql/StoreError.h"
 
 #include <QFile>
@@ -138,9 +139,9 @@ bool writeTemplate(const QString &path, const QList<Table> &tables)
 
 QString cut(const Column &column, const QString &text)
 {
-    if (column.type != T::Text || text.size() <= column.width)
+    if (column.type != T::Text)
         return text;
-    return text.left(column.width);
+    return TextCut::left(text, column.width);
 }
 
 } // namespace TableSchema

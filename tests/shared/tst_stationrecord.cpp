@@ -42,6 +42,8 @@ private slots:
     void everyByteDecodesAndEncodesBack();
     void streamHandsOutWholeRecordsInOrder_data();
     void streamHandsOutWholeRecordsInOrder();
+    void wireId_data();
+    void wireId();
 };
 
 void TestStationRecord::goldenBytes_data()
@@ -207,6 +209,28 @@ void TestStationRecord::streamHandsOutWholeRecordsInOrder()
     for (int i = 0; i < count; ++i)
         QCOMPARE(received[i], StationRecord::decode(bytes.constData() + i * 520));
     QCOMPARE(received.last().id, count - 1);
+}
+
+void TestStationRecord::wireId_data()
+{
+    QTest::addColumn<qint64>("archerId");
+    QTest::addColumn<qint32>("onTheWire");
+    constexpr qint32 Highest = std::numeric_limits<qint32>::max();
+    QTest::newRow("small") << qint64(17) << 17;
+    QTest::newRow("station's highest") << qint64(32000) << 32000;
+    QTest::newRow("highest that fits") << qint64(Highest) << Highest;
+    // Cut to 32 bits it would name archer 5.
+    QTest::newRow("2^32 + 5") << (qint64(1) << 32) + 5 << Highest;
+    QTest::newRow("2^31") << (qint64(1) << 31) << Highest;
+    // A negative Id on the wire is a header record: the station would empty its table.
+    QTest::newRow("negative") << qint64(-1) << Highest;
+}
+
+void TestStationRecord::wireId()
+{
+    QFETCH(qint64, archerId);
+    QFETCH(qint32, onTheWire);
+    QCOMPARE(StationRecord::wireId(archerId), onTheWire);
 }
 
 QTEST_GUILESS_MAIN(TestStationRecord)

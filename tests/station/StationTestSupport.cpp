@@ -10,7 +10,16 @@
 #include <QDir>
 #include <QLabel>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTest>
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <netinet/in.h>
+#include <netinet/ip.h>
+#include <netinet/udp.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace StationTest {
 
@@ -56,6 +65,66 @@ void ManagerStandIn::close()
     m_socket.disconnectFromHost();
     if (m_socket.state() != QAbstractSocket::UnconnectedState)
         m_socket.waitForDisconnected(2000);
+}
+
+StalledManager::StalledManager(quint16 port)
+{
+    m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (m_fd < 0)
+        return;
+    const int small = 4096;
+    ::setsockopt(m_fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(port);
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    m_connected = ::connect(m_fd, reinterpret_cast<sockaddr *>(&to), sizeof to) == 0;
+}
+
+StalledManager::~StalledManager()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+bool StalledManager::closedByStation()
+{
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::recv(m_fd, buffer, sizeof buffer, MSG_DONTWAIT);
+        if (n == 0)
+            return true;
+        if (n < 0)
+            return errno != EAGAIN && errno != EWOULDBLOCK;
+    }
+}
+
+bool sendFromPort(quint16 sourcePort, quint16 port, const QByteArray &payload)
+{
+    const int fd = ::socket(AF_INET, SOCK_RAW, IPPROTO_RAW);
+    if (fd < 0)
+        return false;
+    auto closeRaw = qScopeGuard([fd] { ::close(fd); });
+    QByteArray packet(int(sizeof(iphdr) + sizeof(udphdr)), '\0');
+    packet += payload;
+    auto *ip = reinterpret_cast<iphdr *>(packet.data());
+    ip->version = 4;
+    ip->ihl = 5;
+    ip->ttl = 64;
+    ip->protocol = IPPROTO_UDP;
+    ip->tot_len = htons(quint16(packet.size()));
+    ip->saddr = htonl(INADDR_LOOPBACK);
+    ip->daddr = htonl(INADDR_LOOPBACK);
+    auto *udp = reinterpret_cast<udphdr *>(packet.data() + sizeof(iphdr));
+    udp->source = htons(sourcePort);
+    udp->dest = htons(port);
+    udp->len = htons(quint16(sizeof(udphdr) + payload.size()));
+    udp->check = 0; // none: allowed for UDP over IPv4
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    return ::sendto(fd, packet.constData(), size_t(packet.size()), 0,
+                    reinterpret_cast<sockaddr *>(&to), sizeof to) == packet.size();
 }
 
 StationConfig testConfig()

@@ -47,6 +47,27 @@ private:
     QList<StationRecord> m_received;
 };
 
+// A manager that connects and then never reads, with a small receive buffer: what the station
+// sends it piles up on the station's side.
+class StalledManager {
+public:
+    StalledManager(quint16 port);
+    ~StalledManager();
+    StalledManager(const StalledManager &) = delete;
+    StalledManager &operator=(const StalledManager &) = delete;
+    bool isConnected() const { return m_connected; }
+    // Reads what has come, without waiting; true when the station has closed the connection.
+    bool closedByStation();
+
+private:
+    int m_fd = -1;
+    bool m_connected = false;
+};
+
+// Sends one UDP datagram on 127.0.0.1 whose sender port is `sourcePort`, whoever holds that port
+// (a raw socket; root only). False when it could not be sent.
+bool sendFromPort(quint16 sourcePort, quint16 port, const QByteArray &payload);
+
 // A station on free ports of this computer, answering with 127.0.0.1, with the built template.
 StationConfig testConfig();
 

@@ -1,6 +1,7 @@
 // The station's server through real sockets: discovery, every receiving rule with the table and
 // board after it, the relay of group records and the manager count, on 127.0.0.1 and, as root,
-// with managers on another host (network namespaces).
+// with managers on another host (network namespaces); and the station under hostile or broken
+// peers: floods of records and connections, a manager that does not read, ports held by others.
 #include "board/BoardList.h"
 #include "shared/Discovery.h"
 #include "station/GroupBoard.h"
@@ -11,12 +12,21 @@
 #include "tests/station/StationTestSupport.h"
 #include "tests/support/Netns.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QNetworkDatagram>
+#include <QTcpServer>
 #include <QUdpSocket>
 #include <QtTest>
 
+#include <algorithm>
+#include <arpa/inet.h>
+#include <memory>
+#include <netinet/in.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
+#include <unistd.h>
+#include <vector>
 
 using namespace StationTest;
 using Records = QList<StationRecord>;
@@ -89,6 +99,40 @@ private slots:
         const QNetworkDatagram reply = asker.receiveDatagram();
         QCOMPARE(reply.data(), QByteArray("127.0.0.1"));
         QCOMPARE(reply.senderPort(), int(form->server().udpPort()));
+    }
+
+    void stationRepliesAreNotAnswered_data()
+    {
+        QTest::addColumn<QByteArray>("datagram");
+        QTest::addColumn<bool>("answered");
+        QTest::newRow("manager's request") << Discovery::requestPayload() << true;
+        QTest::newRow("another station's reply") << QByteArray("10.77.0.2") << false;
+        QTest::newRow("reply with spaces") << QByteArray(" 192.168.1.20 ") << false;
+        QTest::newRow("own reply") << QByteArray("127.0.0.1") << false;
+        QTest::newRow("three numbers") << QByteArray("10.77.2") << true;
+        QTest::newRow("number above 255") << QByteArray("10.77.0.256") << true;
+        QTest::newRow("text") << QByteArray("hallo") << true;
+    }
+    void stationRepliesAreNotAnswered()
+    {
+        // Two stations that answered each other's answers would never stop.
+        QFETCH(QByteArray, datagram);
+        QFETCH(bool, answered);
+        auto form = station();
+        QVERIFY(form);
+        QUdpSocket asker;
+        QVERIFY(asker.bind(Loopback, 0));
+        asker.writeDatagram(datagram, Loopback, form->server().udpPort());
+        // A request behind it: its answer shows that the first datagram has been handled.
+        asker.writeDatagram(Discovery::requestPayload(), Loopback, form->server().udpPort());
+        QTRY_VERIFY(asker.hasPendingDatagrams());
+        QTest::qWait(200);
+        int replies = 0;
+        while (asker.hasPendingDatagrams()) {
+            QCOMPARE(asker.receiveDatagram().data(), QByteArray("127.0.0.1"));
+            ++replies;
+        }
+        QCOMPARE(replies, answered ? 2 : 1);
     }
 
     void receivingRules_data()
@@ -218,6 +262,235 @@ private slots:
         QTRY_COMPARE(boardText(*form), shown);
         QTRY_COMPARE(lightColour(*form), colour);
         QCOMPARE(form->errorsShown(), QStringList());
+    }
+
+    void receivingRulesInOneWrite_data() { receivingRules_data(); }
+    void receivingRulesInOneWrite()
+    {
+        // All records in one write, handled in batches: the end is the same as one by one.
+        QFETCH(Records, records);
+        QFETCH(QStringList, table);
+        QFETCH(QStringList, shown);
+        QFETCH(QString, title);
+        QFETCH(QColor, colour);
+        auto form = station();
+        QVERIFY(form);
+        ManagerStandIn manager;
+        QVERIFY(manager.connectTo(Loopback, form->server().tcpPort()));
+        QTRY_COMPARE(form->server().managerCount(), quint16(1));
+        QByteArray stream;
+        for (const StationRecord &record : records)
+            stream += record.encode();
+        manager.sendBytes(stream);
+        QTRY_COMPARE(form->windowTitle(), title);
+        QTRY_COMPARE(StationTest::tableRows(*form), table);
+        QTRY_COMPARE(boardText(*form), shown);
+        QTRY_COMPARE(lightColour(*form), colour);
+        QCOMPARE(form->errorsShown(), QStringList());
+    }
+
+    void manyHeadersInOneWrite()
+    {
+        // Every header rebuilds the boxes; a thousand of them must not keep the station from
+        // answering the discovery meanwhile.
+        auto form = station();
+        QVERIFY(form);
+        ManagerStandIn manager;
+        QVERIFY(manager.connectTo(Loopback, form->server().tcpPort()));
+        QTRY_COMPARE(form->server().managerCount(), quint16(1));
+        constexpr int Headers = 1000;
+        QByteArray stream;
+        for (int i = 0; i < Headers; ++i)
+            stream += StationRecord::header(QStringLiteral("T%1").arg(i, 4, 10, QChar(u'0')), 300)
+                          .encode();
+        stream += archer(1, "Adler", 200).encode() + archer(2, "Bär", 0).encode();
+        manager.sendBytes(stream);
+        // The station is at work on the headers once the first of them shows.
+        QTRY_VERIFY_WITH_TIMEOUT(form->windowTitle().startsWith("Gruppeneinteilung [T"), 20000);
+
+        QUdpSocket asker;
+        QVERIFY(asker.bind(Loopback, 0));
+        asker.writeDatagram(Discovery::requestPayload(), Loopback, form->server().udpPort());
+        // Handled all at once, the headers held the station for most of a minute.
+        QTRY_VERIFY_WITH_TIMEOUT(asker.hasPendingDatagrams(), 1000);
+
+        QTRY_COMPARE_WITH_TIMEOUT(StationTest::tableRows(*form),
+                                  (QStringList{"1:Adler:200", "2:Bär:"}), 30000);
+        QCOMPARE(form->windowTitle(), QStringLiteral("Gruppeneinteilung [T0999]"));
+        QCOMPARE(form->board().strip(200)->text(), QStringLiteral("Gruppe 200 (1)"));
+        QCOMPARE(form->board().list(201), nullptr);
+        QCOMPARE(boardText(*form).mid(198),
+                 (QStringList{"G199 Gruppe 199: ", "G200 Gruppe 200 (1): Adler", "G: Bär",
+                              "Ohne Gruppe (1 von 2)"}));
+        QCOMPARE(form->findChild<QLabel *>(QStringLiteral("Hinweis"))->text(),
+                 QStringLiteral("Nur die ersten 200 von 300 Gruppen werden gezeigt"));
+        QCOMPARE(form->errorsShown(), QStringList());
+    }
+
+    void managerThatDoesNotReadIsClosed()
+    {
+        // Every group record goes to every manager: one that never reads would have the station
+        // keep all of them.
+        auto form = station();
+        QVERIFY(form);
+        StalledManager stalled(form->server().tcpPort());
+        QVERIFY(stalled.isConnected());
+        ManagerStandIn reader;
+        QVERIFY(reader.connectTo(Loopback, form->server().tcpPort()));
+        QTRY_COMPARE(form->server().managerCount(), quint16(2));
+
+        constexpr int Records = 20000; // about 10 MB to each manager
+        QByteArray burst;
+        burst.reserve(Records * Wire::RecordSize);
+        for (int i = 0; i < Records; ++i)
+            burst +=
+                StationRecord::group(i % 32000, QStringLiteral("Schütze %1").arg(i), 1).encode();
+        reader.sendBytes(burst);
+        qint64 mostUnsent = 0;
+        const auto unsent = [&] {
+            for (const QTcpSocket *s : form->server().findChildren<QTcpSocket *>())
+                mostUnsent = std::max(mostUnsent, s->bytesToWrite());
+            return reader.received().size();
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(unsent(), Records, 60000);
+        QVERIFY2(mostUnsent <= StationServer::MostUnsentBytes,
+                 qPrintable(QString::number(mostUnsent)));
+        // The reader got every record; the other one was closed and counted off.
+        QCOMPARE(form->server().managerCount(), quint16(1));
+        QTRY_VERIFY(stalled.closedByStation());
+        QVERIFY(reader.isConnected());
+        QVERIFY(form->server().isLinkConnected());
+    }
+
+    void connectionsBeyondTheBoundAreClosed()
+    {
+        auto form = station();
+        QVERIFY(form);
+        const quint16 port = form->server().tcpPort();
+        constexpr int Extra = 8;
+        std::vector<std::unique_ptr<QTcpSocket>> peers;
+        for (int i = 0; i < StationServer::MostManagers + Extra; ++i) {
+            peers.push_back(std::make_unique<QTcpSocket>());
+            peers.back()->connectToHost(Loopback, port);
+        }
+        const auto closed = [&] {
+            return std::count_if(peers.cbegin(), peers.cend(), [](const auto &p) {
+                return p->state() == QAbstractSocket::UnconnectedState;
+            });
+        };
+        QTRY_COMPARE(form->server().managerCount(), quint16(StationServer::MostManagers));
+        QTRY_COMPARE(closed(), Extra);
+        QTest::qWait(100);
+        QCOMPARE(form->server().managerCount(), quint16(StationServer::MostManagers));
+        QVERIFY(form->server().isLinkConnected());
+
+        // Room again once a manager has gone.
+        peers.erase(std::find_if(peers.begin(), peers.end(), [](const auto &p) {
+            return p->state() == QAbstractSocket::ConnectedState;
+        }));
+        QTRY_COMPARE(form->server().managerCount(), quint16(StationServer::MostManagers - 1));
+        ManagerStandIn late;
+        QVERIFY(late.connectTo(Loopback, port));
+        late.sendTransfer("Spät", 2, {{1, "Adler", 1}});
+        QTRY_COMPARE(StationTest::tableRows(*form), QStringList{"1:Adler:1"});
+        QVERIFY(late.isConnected());
+        QCOMPARE(form->server().managerCount(), quint16(StationServer::MostManagers));
+    }
+
+    void acceptingGoesOnAfterRunningOutOfDescriptors()
+    {
+        // At the limit of open files every accept fails; the station neither spins on it nor
+        // stops accepting for good.
+        auto form = station();
+        QVERIFY(form);
+        const quint16 port = form->server().tcpPort();
+        // The peers' sockets are made first: only the station's accepts meet the limit.
+        constexpr int Peers = 40;
+        std::vector<int> peers;
+        const auto closePeers = [&] {
+            for (const int fd : peers)
+                ::close(fd);
+            peers.clear();
+        };
+        auto closeAtEnd = qScopeGuard(closePeers);
+        for (int i = 0; i < Peers; ++i)
+            peers.push_back(::socket(AF_INET, SOCK_STREAM, 0));
+        rlimit before{};
+        QCOMPARE(::getrlimit(RLIMIT_NOFILE, &before), 0);
+        rlimit tight = before;
+        tight.rlim_cur = rlim_t(QDir(QStringLiteral("/proc/self/fd"))
+                                    .entryList(QDir::NoDotAndDotDot | QDir::AllEntries)
+                                    .size() +
+                                4);
+        QCOMPARE(::setrlimit(RLIMIT_NOFILE, &tight), 0);
+        const auto restore = [&] { ::setrlimit(RLIMIT_NOFILE, &before); };
+        auto restoreAtEnd = qScopeGuard(restore);
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(port);
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        for (const int fd : peers)
+            QCOMPARE(::connect(fd, reinterpret_cast<sockaddr *>(&to), sizeof to), 0);
+        const auto busy = [] {
+            rusage used{};
+            ::getrusage(RUSAGE_SELF, &used);
+            return qint64(used.ru_utime.tv_sec + used.ru_stime.tv_sec) * 1000 +
+                   (used.ru_utime.tv_usec + used.ru_stime.tv_usec) / 1000;
+        };
+        const qint64 busyBefore = busy();
+        QTest::qWait(500);
+        // Retrying the accept without a pause would keep a core busy all the time.
+        QVERIFY2(busy() - busyBefore < 100, qPrintable(QString::number(busy() - busyBefore)));
+        QVERIFY(form->server().managerCount() < Peers);
+        closePeers();
+        restore();
+
+        ManagerStandIn late;
+        QVERIFY(late.connectTo(Loopback, port));
+        late.sendTransfer("Danach", 2, {{1, "Adler", 1}});
+        QTRY_COMPARE_WITH_TIMEOUT(StationTest::tableRows(*form), QStringList{"1:Adler:1"}, 5000);
+        QTRY_COMPARE(form->server().managerCount(), quint16(1));
+        QVERIFY(form->server().isListening());
+    }
+
+    void portInUse_data()
+    {
+        QTest::addColumn<bool>("tcp");
+        QTest::newRow("TCP") << true;
+        QTest::newRow("UDP") << false;
+    }
+    void portInUse()
+    {
+        // Another program holds the port: the station says which one and does not start its
+        // loopback link, which would reach that program instead.
+        QFETCH(bool, tcp);
+        QTcpServer tcpHolder;
+        QUdpSocket udpHolder;
+        StationConfig config = testConfig();
+        quint16 port = 0;
+        if (tcp) {
+            QVERIFY(tcpHolder.listen(QHostAddress::AnyIPv4, 0));
+            port = config.tcpPort = tcpHolder.serverPort();
+        } else {
+            QVERIFY(udpHolder.bind(QHostAddress::AnyIPv4, 0, QUdpSocket::DontShareAddress));
+            port = config.udpPort = udpHolder.localPort();
+        }
+        QString workingCopy;
+        {
+            TForm1 form(config);
+            workingCopy = form.store().workingCopyPath();
+            QVERIFY(!form.isReady());
+            QVERIFY2(form.startError().contains(QString::number(port)),
+                     qPrintable(form.startError()));
+            QVERIFY(form.startError().contains(tcp ? "TCP" : "UDP"));
+            QVERIFY(form.startError().startsWith("Der Port"));
+            QTest::qWait(200);
+            QVERIFY(!tcpHolder.hasPendingConnections());
+            QVERIFY(!form.server().isLinkConnected());
+            QVERIFY(!form.server().isListening());
+            QVERIFY(!form.server().isUdpBound());
+        }
+        QVERIFY(!QFile::exists(workingCopy));
     }
 
     void stripColours()

@@ -12,6 +12,9 @@
 #include <QSqlQuery>
 #include <QtTest>
 
+#include <algorithm>
+#include <limits>
+
 class TestStore : public QObject {
     Q_OBJECT
 
@@ -41,6 +44,14 @@ private slots:
     void firstRunCopyOfConfig();
     void poolEntryUpdatedNotDuplicated();
     void germanOrderWithoutCase();
+    void namesCutWithoutSplittingACharacter_data();
+    void namesCutWithoutSplittingACharacter();
+    void idsBeyond32Bits_data();
+    void idsBeyond32Bits();
+    void damagedFilesAreRefusedUntouched_data();
+    void damagedFilesAreRefusedUntouched();
+    void readOnlyFileIsRefused();
+    void engineErrorsInGerman();
     void replacingKeepsTheOldFileUntilTheNewIsWhole_data();
     void replacingKeepsTheOldFileUntilTheNewIsWhole();
     void innerTransactionJoinsTheOuter();
@@ -385,7 +396,7 @@ void TestStore::printMarks()
     QFETCH(QList<bool>, marks);
     QTemporaryDir dir;
     auto file = TournamentFile::open(TestSupport::copyTemplate(dir, "Korvane.abs", "t.tm3"));
-    QList<int> ids;
+    QList<ArcherId> ids;
     for (int i = 0; i < 3; ++i)
         ids << file->insertArcher(Archer{});
     QCOMPARE(file->markAllForPrinting(), 3);
@@ -406,7 +417,7 @@ void TestStore::printMarks()
         QVERIFY(innerFails || outerFails);
     }
     QList<bool> got;
-    for (int id : ids)
+    for (ArcherId id : ids)
         got << file->archer(id)->szDruck1;
     QCOMPARE(got, marks);
     // The next transaction starts afresh.
@@ -487,6 +498,183 @@ void TestStore::germanOrderWithoutCase()
     QCOMPARE(names, (QStringList{"abel", "Bauer", "Ober", "Öhler", "zeller"}));
 }
 
+void TestStore::namesCutWithoutSplittingACharacter_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("stored");
+    const QString a49(49, u'a');
+    QTest::newRow("emoji across the edge") << a49 + QStringLiteral("\U0001F3F9") << a49;
+    QTest::newRow("emoji fits") << a49.left(48) + QStringLiteral("\U0001F3F9")
+                                << a49.left(48) + QStringLiteral("\U0001F3F9");
+    QTest::newRow("combining mark across the edge") << a49 + QStringLiteral("u\u0308") << a49;
+}
+
+void TestStore::namesCutWithoutSplittingACharacter()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, stored);
+    QTemporaryDir dir;
+    auto file = TournamentFile::open(TestSupport::copyTemplate(dir, "Korvane.abs", "t.tm3"));
+    Archer a;
+    a.name = name;
+    a.verein = name;
+    const ArcherId id = file->insertArcher(a);
+    QCOMPARE(file->archer(id)->name, stored);
+    QCOMPARE(file->archer(id)->verein, stored);
+    // The bytes in the file are valid UTF-8, readable by any other program.
+    QSqlQuery q = file->db().exec(
+        QStringLiteral("SELECT CAST(\"Name\" AS BLOB) FROM \"Schütze\" WHERE \"ID\" = ?"), {id});
+    QVERIFY(q.next());
+    QVERIFY(QByteArrayView(q.value(0).toByteArray()).isValidUtf8());
+}
+
+void TestStore::idsBeyond32Bits_data()
+{
+    QTest::addColumn<QList<qint64>>("ids");
+    QTest::newRow("2^32 + 1 beside 1") << QList<qint64>{1, (qint64(1) << 32) + 1};
+    QTest::newRow("2^31 beside 0") << QList<qint64>{qint64(1) << 31, 0};
+    QTest::newRow("largest") << QList<qint64>{std::numeric_limits<qint64>::max(), 7};
+}
+
+void TestStore::idsBeyond32Bits()
+{
+    // Numbers another program may have written: each archer stays himself.
+    QFETCH(QList<qint64>, ids);
+    QTemporaryDir dir;
+    auto file = TournamentFile::open(TestSupport::copyTemplate(dir, "Korvane.abs", "t.tm3"));
+    for (const qint64 id : ids)
+        file->db().exec(QStringLiteral("INSERT INTO \"Schütze\" (\"ID\", \"Name\") VALUES (?, ?)"),
+                        {id, QStringLiteral("Nr %1").arg(id)});
+    QList<qint64> read;
+    for (const Archer &a : file->archers())
+        read << a.id;
+    std::sort(read.begin(), read.end());
+    QList<qint64> expected = ids;
+    std::sort(expected.begin(), expected.end());
+    QCOMPARE(read, expected);
+    for (const qint64 id : ids)
+        QCOMPARE(file->archer(id)->name, QStringLiteral("Nr %1").arg(id));
+    QVERIFY(file->setGruppe(ids.first(), 3));
+    QCOMPARE(file->archer(ids.last())->gruppe, std::nullopt);
+    file->deleteArcher(ids.first());
+    QVERIFY(!file->archer(ids.first()));
+    QCOMPARE(file->archer(ids.last())->name, QStringLiteral("Nr %1").arg(ids.last()));
+    QCOMPARE(file->archerCount(), ids.size() - 1);
+}
+
+void TestStore::damagedFilesAreRefusedUntouched_data()
+{
+    QTest::addColumn<QString>("damaged"); // the index or table whose first page is zeroed
+    QTest::newRow("index ByName") << "ByName";
+    QTest::newRow("index ByGruppe") << "ByGruppe";
+    QTest::newRow("table Punkte") << "Punkte";
+    QTest::newRow("table Schütze") << "Schütze";
+}
+
+void TestStore::damagedFilesAreRefusedUntouched()
+{
+    QFETCH(QString, damaged);
+    QTemporaryDir dir;
+    const QString path = TestSupport::copyTemplate(dir, "Korvane.abs", "kaputt.tm3");
+    int page = 0;
+    int pageSize = 0;
+    {
+        auto file = TournamentFile::open(path);
+        for (int i = 1; i <= 40; ++i) {
+            Archer a;
+            a.name = QStringLiteral("Schütze %1").arg(i);
+            a.gruppe = i % 7;
+            const ArcherId id = file->insertArcher(a);
+            file->db().insert(QStringLiteral("Punkte"), {{"ID", id}, {"Nr", 1}, {"Tag1", i}});
+        }
+        QSqlQuery q = file->db().exec(
+            QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = ?"), {damaged});
+        QVERIFY(q.next());
+        page = q.value(0).toInt();
+        QSqlQuery size = file->db().exec(QStringLiteral("PRAGMA page_size"));
+        QVERIFY(size.next());
+        pageSize = size.value(0).toInt();
+    }
+    QVERIFY(page > 1);
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.seek(qint64(page - 1) * pageSize));
+        f.write(QByteArray(pageSize, '\0'));
+    }
+    QFile before(path);
+    QVERIFY(before.open(QIODevice::ReadOnly));
+    const QByteArray bytes = before.readAll();
+    before.close();
+    try {
+        TournamentFile::open(path);
+        QFAIL("opened a damaged file");
+    } catch (const StoreError &e) {
+        QVERIFY2(e.message().contains(path), qPrintable(e.message()));
+        QVERIFY2(e.message().contains(QStringLiteral("beschädigt")), qPrintable(e.message()));
+    }
+    QFile after(path);
+    QVERIFY(after.open(QIODevice::ReadOnly));
+    QCOMPARE(after.readAll(), bytes);
+}
+
+void TestStore::readOnlyFileIsRefused()
+{
+    // Opened, every later save would fail; refused, the user learns why at once.
+    QTemporaryDir dir;
+    const QString path = TestSupport::copyTemplate(dir, "Korvane.abs", "fest.tm3");
+    {
+        auto file = TournamentFile::open(path); // BySchoner is in the file from now on
+        Archer a;
+        a.name = QStringLiteral("Adler, Eva");
+        file->insertArcher(a);
+    }
+    TestSupport::ReadOnlyFile readOnly(path);
+    if (!readOnly.isReadOnly())
+        QSKIP("no way to make a file read-only here");
+    try {
+        TournamentFile::open(path);
+        QFAIL("opened a file that cannot be written");
+    } catch (const StoreError &e) {
+        QVERIFY2(e.message().contains(path), qPrintable(e.message()));
+        QVERIFY2(e.message().contains(QStringLiteral("Die Datei ist schreibgeschützt (attempt to "
+                                                     "write a readonly database)")),
+                 qPrintable(e.message()));
+    }
+}
+
+void TestStore::engineErrorsInGerman()
+{
+    QTemporaryDir dir;
+    // Not a database at all.
+    const QString text = dir.filePath("text.tm3");
+    {
+        QFile f(text);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("Das ist kein Turnier.\n").repeated(50));
+    }
+    try {
+        TournamentFile::open(text);
+        QFAIL("opened a text file");
+    } catch (const StoreError &e) {
+        QVERIFY2(e.message().contains(QStringLiteral("Die Datei ist keine Datenbank oder ist "
+                                                     "beschädigt (file is not a database)")),
+                 qPrintable(e.message()));
+    }
+    // A full disk, as a failing device reports it.
+    auto file = TournamentFile::open(TestSupport::copyTemplate(dir, "Korvane.abs", "t.tm3"));
+    file->db().exec(QStringLiteral("CREATE TRIGGER \"voll\" BEFORE INSERT ON \"Schütze\" BEGIN "
+                                   "SELECT RAISE(ABORT, 'database or disk is full'); END"));
+    try {
+        file->insertArcher(Archer{});
+        QFAIL("wrote to a full disk");
+    } catch (const StoreError &e) {
+        QVERIFY2(e.message().contains(
+                     QStringLiteral("Der Datenträger ist voll (database or disk is full)")),
+                 qPrintable(e.message()));
+    }
+}
+
 void TestStore::replacingKeepsTheOldFileUntilTheNewIsWhole_data()
 {
     QTest::addColumn<bool>("fillFails");
@@ -536,7 +724,7 @@ void TestStore::innerTransactionJoinsTheOuter()
     a.name = QStringLiteral("Gruppe 30");
     a.anwTage = 12;
     a.gruppe = 30;
-    const int id = file->insertArcher(a);
+    const ArcherId id = file->insertArcher(a);
     // clearGroupsAbove has a transaction of its own; inside another one it is part of it.
     QVERIFY_THROWS_EXCEPTION(StoreError, file->db().transaction([&] {
         QCOMPARE(file->clearGroupsAbove(20), 1);

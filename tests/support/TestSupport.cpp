@@ -21,6 +21,27 @@ QString copyTemplate(const QTemporaryDir &dir, const QString &templateName, cons
     return target;
 }
 
+ReadOnlyFile::ReadOnlyFile(const QString &path) : m_path(path)
+{
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    if (!isReadOnly())
+        m_immutable =
+            QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), path}) == 0;
+}
+
+ReadOnlyFile::~ReadOnlyFile()
+{
+    if (m_immutable)
+        QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), m_path});
+    QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+bool ReadOnlyFile::isReadOnly() const
+{
+    QFile probe(m_path);
+    return !probe.open(QIODevice::ReadWrite);
+}
+
 Run korvaneWithoutDisplay(const QStringList &arguments)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

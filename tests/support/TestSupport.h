@@ -11,6 +11,22 @@ QString binFolder();
 // Copies a template (e.g. "Korvane.abs") into `dir` under `name`; returns the new path.
 QString copyTemplate(const QTemporaryDir &dir, const QString &templateName, const QString &name);
 
+// Makes a file read-only while it lives: its permissions, and as root (whom permissions do not
+// stop) the immutable attribute. isReadOnly() tells whether writing is refused now; where the
+// system offers no way, a test skips.
+class ReadOnlyFile {
+public:
+    explicit ReadOnlyFile(const QString &path);
+    ~ReadOnlyFile();
+    ReadOnlyFile(const ReadOnlyFile &) = delete;
+    ReadOnlyFile &operator=(const ReadOnlyFile &) = delete;
+    bool isReadOnly() const;
+
+private:
+    QString m_path;
+    bool m_immutable = false;
+};
+
 // What a program run printed and how it ended (exit code -1 after a crash or a timeout).
 struct Run {
     int exitCode = -1;

@@ -112,6 +112,8 @@ QList<int> range(int from, int to)
 class TestScoreCard : public QObject {
     Q_OBJECT
 private slots:
+    void barcodeKeepsTheWholeId_data();
+    void barcodeKeepsTheWholeId();
     void pageAndFixedTexts();
     void rows_data();
     void rows();
@@ -123,6 +125,23 @@ private slots:
     void printHandlers_data();
     void printHandlers();
 };
+
+void TestScoreCard::barcodeKeepsTheWholeId_data()
+{
+    QTest::addColumn<qint64>("id");
+    QTest::addColumn<QString>("code");
+    QTest::newRow("small") << qint64(17) << QStringLiteral("*$17*");
+    QTest::newRow("2^31") << (qint64(1) << 31) << QStringLiteral("*$2147483648*");
+    // Cut to 32 bits it would read as archer 17.
+    QTest::newRow("2^32 + 17") << (qint64(1) << 32) + 17 << QStringLiteral("*$4294967313*");
+}
+
+void TestScoreCard::barcodeKeepsTheWholeId()
+{
+    QFETCH(qint64, id);
+    QFETCH(QString, code);
+    QCOMPARE(CardComposer::barcodeText(id), code);
+}
 
 void TestScoreCard::pageAndFixedTexts()
 {

@@ -16,6 +16,7 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTimer>
+#include <QtEndian>
 #include <QtTest>
 
 using Light = DiscoveryCounter::Light;
@@ -184,6 +185,7 @@ private slots:
     void transferSendsEverything();
     void groupRecord_data();
     void groupRecord();
+    void groupRecordBurst();
     void groupRecordDuringTransfer();
     void groupBoardStaysShutDuringTransfer();
     void changeDuringTransferIsNotOverwritten();
@@ -452,6 +454,45 @@ void TestStationLink::groupRecord()
     QCOMPARE(rig.file().archer(other)->gruppe, Opt(5));
 }
 
+namespace {
+// The file's change counter: one more for every transaction that wrote to it.
+quint32 changeCounter(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    return qFromBigEndian<quint32>(f.read(100).constData() + 24);
+}
+} // namespace
+
+void TestStationLink::groupRecordBurst()
+{
+    // 3,000 moves at once: each written on its own, they held the window for seconds.
+    constexpr int Archers = 3000;
+    Rig rig;
+    QVERIFY(rig.listening);
+    rig.open(numberedArchers(Archers), QStringLiteral("Herbstturnier"), 28);
+    QVERIFY(rig.connectAndTransfer());
+    const QList<Archer> archers = rig.file().archers(ArcherOrder::ByID);
+    QCOMPARE(archers.size(), Archers);
+
+    const quint32 before = changeCounter(rig.file().path());
+    QSignalSpy redrawn(&rig.link(), &StationLink::groupsChanged);
+    for (int i = 0; i < Archers; ++i)
+        rig.station.send(
+            StationRecord::group(int(archers.at(i).id), archers.at(i).name, (i * 7) % 28 + 1));
+    // A last record behind the burst: once it is stored, so is everything before it.
+    rig.station.send(StationRecord::group(int(archers.first().id), QStringLiteral("Sync"), 28));
+    QTRY_COMPARE_WITH_TIMEOUT(rig.file().archer(archers.first().id)->gruppe, Opt(28), 30000);
+    const quint32 commits = changeCounter(rig.file().path()) - before;
+
+    for (int i = 1; i < Archers; ++i)
+        QCOMPARE(rig.file().archer(archers.at(i).id)->gruppe, Opt((i * 7) % 28 + 1));
+    // One write and one redraw per read of the socket, not per record.
+    QVERIFY2(commits < Archers / 20, qPrintable(QString::number(commits)));
+    QVERIFY(redrawn.count() <= int(commits));
+}
+
 void TestStationLink::groupRecordDuringTransfer()
 {
     Rig rig;
@@ -541,8 +582,8 @@ void TestStationLink::changeDuringTransferIsNotOverwritten()
     }
     // The station's last word on each is the current state.
     QCOMPARE(aboutRenamed.last(),
-             (Fields{QStringLiteral("Anmeldung"), renamed.id, QStringLiteral("Umbenannt (1)"),
-                     renamed.gruppeOrZero()}));
+             (Fields{QStringLiteral("Anmeldung"), qint32(renamed.id),
+                     QStringLiteral("Umbenannt (1)"), renamed.gruppeOrZero()}));
     QCOMPARE(aboutDeleted,
              (QList<Fields>{{QStringLiteral("Anmeldung"), deleted, QStringLiteral("Delete"), -1}}));
 }

@@ -67,6 +67,8 @@ QProcessEnvironment ownHome(const QString &home)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("HOME", home);
     env.insert("TMPDIR", home);
+    // The single-instance lock lives in the user's runtime folder.
+    env.insert("XDG_RUNTIME_DIR", home);
     env.remove("XDG_CONFIG_HOME");
     env.remove("XDG_DOCUMENTS_DIR");
     return env;

@@ -4,6 +4,7 @@
 #include "manager/registration/ArcherTableModel.h"
 #include "manager/registration/StationSender.h"
 #include "manager/registration/TAnmeldungFRM.h"
+#include "manager/store/Folders.h"
 #include "manager/store/StoreError.h"
 #include "tests/support/MainFormFixture.h"
 
@@ -38,11 +39,11 @@ public:
     QList<int> deletes;
 
     bool isConnected() const override { return connected; }
-    void sendArcher(int id, const QString &name, int gruppe) override
+    void sendArcher(ArcherId id, const QString &name, int gruppe) override
     {
-        archers << Record{id, name, gruppe};
+        archers << Record{int(id), name, gruppe};
     }
-    void sendDelete(int id) override { deletes << id; }
+    void sendDelete(ArcherId id) override { deletes << int(id); }
 };
 
 TournamentSettings twoDays()
@@ -75,11 +76,21 @@ struct Desk {
     Dialogs::Script &script = fx.script;
     FakeStation station;
     TAnmeldungFRM *frm = nullptr;
+    bool readOnlyConfig = false; // the configuration database cannot be written
+    std::unique_ptr<TestSupport::ReadOnlyFile> configLock;
 
     using Seed = std::function<void(TournamentFile &, ConfigDb &)>;
 
     bool open(const TournamentSettings &settings = twoDays(), const Seed &seed = {})
     {
+        if (readOnlyConfig) {
+            // The program ends, and starts anew on a configuration it can read but not write.
+            fx.form->close();
+            configLock = std::make_unique<TestSupport::ReadOnlyFile>(fx.folders().config +
+                                                                     QStringLiteral("Korvane.cfg"));
+            fx.restart();
+            main = fx.form.get();
+        }
         const QString path = fx.makeTournament(QStringLiteral("turnier.tm3"), settings);
         if (seed) {
             auto file = TournamentFile::open(path);
@@ -180,6 +191,7 @@ private slots:
     void deletingLastArcherDisablesFunctions();
     void scanIntoNameBoxSavesNothing();
     void escapeEmptiesBoxes();
+    void readOnlyConfigurationStillRegisters();
     void failedWriteLeavesNothingHalfSaved_data();
     void failedWriteLeavesNothingHalfSaved();
     void failedDeleteKeepsArcherAndPunkte();
@@ -724,6 +736,33 @@ void TestRegistration::escapeEmptiesBoxes()
     QVERIFY(d.verein()->text().isEmpty());
     QVERIFY(d.name()->hasFocus());
     QCOMPARE(d.file().archerCount(), 0);
+}
+
+void TestRegistration::readOnlyConfigurationStillRegisters()
+{
+    Desk d;
+    d.readOnlyConfig = true;
+    QVERIFY(d.open());
+    if (!d.configLock->isReadOnly())
+        QSKIP("no way to make a file read-only here");
+    // Told once, at start, naming the file.
+    QCOMPARE(d.script.shown.size(), 1);
+    QCOMPARE(d.script.shown.first().kind, Dialogs::Kind::Warning);
+    QVERIFY2(d.script.shown.first().text.contains(d.config().db().path()),
+             qPrintable(d.script.shown.first().text));
+    QVERIFY(!d.config().isWritable());
+
+    d.enter(QStringLiteral("Neu, Anna"));
+    d.enter(QStringLiteral("Neu, Bert"), QStringLiteral("Herren"), QStringLiteral("LB"),
+            QStringLiteral("BSC"));
+    QCOMPARE(d.file().archerCount(), 2);
+    QCOMPARE(d.station.archers.size(), 2);
+    QCOMPARE(d.config().poolNames(), QStringList());
+    QVERIFY2(d.main->statusBar()->currentMessage().contains(d.config().db().path()),
+             qPrintable(d.main->statusBar()->currentMessage()));
+    // Neither the saves nor the end of the program bring another box.
+    d.main->close();
+    QCOMPARE(d.script.shown.size(), 1);
 }
 
 void TestRegistration::failedWriteLeavesNothingHalfSaved_data()

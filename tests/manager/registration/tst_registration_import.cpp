@@ -88,11 +88,11 @@ public:
     bool connected = true;
     QStringList archers; // "ID:Name:Gruppe"
     bool isConnected() const override { return connected; }
-    void sendArcher(int id, const QString &name, int gruppe) override
+    void sendArcher(ArcherId id, const QString &name, int gruppe) override
     {
         archers << QStringLiteral("%1:%2:%3").arg(id).arg(name).arg(gruppe);
     }
-    void sendDelete(int) override {}
+    void sendDelete(ArcherId) override {}
 };
 
 // A fresh tournament file and configuration database.

@@ -356,6 +356,49 @@ private slots:
         QVERIFY(!win.button("BogenMinus")->isEnabled());
     }
 
+    void sortedAsInsertedOneByOne_data()
+    {
+        QTest::addColumn<QStringList>("entries");
+        QTest::newRow("empty") << QStringList{};
+        QTest::newRow("in order") << QStringList{"Damen", "Herren", "Jugend"};
+        QTest::newRow("reversed") << QStringList{"Schüler", "Jugend", "Herren", "Damen"};
+        QTest::newRow("case and umlauts")
+            << QStringList{"Compound", "bos", "Ärger", "armbrust", "BOS", "Bos"};
+        QTest::newRow("equal entries keep their order")
+            << QStringList{"BOS", "LB", "bos", "lb", "Bos"};
+        QTest::newRow("blanks and empty entries") << QStringList{" LB", "", "LB ", "", "A"};
+    }
+    void sortedAsInsertedOneByOne()
+    {
+        QFETCH(QStringList, entries);
+        QStringList oneByOne;
+        for (const QString &e : entries)
+            oneByOne.insert(SettingsRules::sortedPosition(oneByOne, e), e);
+        QCOMPARE(SettingsRules::sorted(entries), oneByOne);
+    }
+
+    void hugeListsLoad()
+    {
+        // A tournament row with 100,000 classes and bows: the window shows them at once
+        // instead of sorting them in for minutes.
+        constexpr int Entries = 100000;
+        TournamentSettings s = sample(28, 12);
+        s.klassen.clear();
+        s.bogen.clear();
+        for (int i = Entries; i >= 1; --i)
+            s.klassen << QStringLiteral("Klasse %1").arg(i, 6, 10, QChar(u'0'));
+        for (int i = 1; i <= Entries; ++i)
+            s.bogen << QStringLiteral("Bogen %1").arg(i, 6, 10, QChar(u'0'));
+        MainFormFixture fx;
+        fx.openTournament(fx.makeTournament("riesig.tm3", s));
+        Window win(fx);
+        const QListWidget *klassen = win.list("Klassen");
+        QCOMPARE(klassen->count(), Entries);
+        QCOMPARE(klassen->item(0)->text(), QStringLiteral("Klasse 000001"));
+        QCOMPARE(klassen->item(Entries - 1)->text(), QStringLiteral("Klasse 100000"));
+        QCOMPARE(listEntries(win.list("Boegen")), s.bogen);
+    }
+
     void targetEditKeepsCourseOrder()
     {
         MainFormFixture fx;
