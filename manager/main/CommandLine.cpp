@@ -20,9 +20,16 @@ const QString kBow = QStringLiteral("bow");
 const QString kExportResults = QStringLiteral("export-results");
 const QString kCsv = QStringLiteral("csv");
 
-// Options that belong to an export and mean nothing on their own.
-const QStringList kCardOptions{kPdf, kSelection, kDay, kBlank, kCopies};
-const QStringList kListOptions{kList, kClass, kBow};
+// The ways to run without a window beside the window's own demo, each with the options that
+// belong to it and mean nothing on their own. At most one of them is chosen.
+struct Task {
+    QString option;
+    QStringList options;
+};
+const Task kTasks[] = {{kPrintCards, {kPdf, kSelection, kDay, kBlank, kCopies}},
+                       {kPrintList, {kPdf, kList, kClass, kBow}},
+                       {kExportResults, {kCsv}},
+                       {kDemo, {kSeed}}};
 
 void describe(QCommandLineParser &p)
 {
@@ -95,9 +102,6 @@ Parsed printCards(const QCommandLineParser &p)
     out.mode = Parsed::Mode::PrintCards;
     CardExport::Options &o = out.cards;
     o.tournament = p.value(kPrintCards);
-    if (!p.positionalArguments().isEmpty())
-        return error(QStringLiteral("Mit --print-cards ist keine weitere Datei erlaubt: „%1“.")
-                         .arg(p.positionalArguments().first()));
     if (!p.isSet(kPdf) || p.value(kPdf).isEmpty())
         return error(QStringLiteral("--print-cards braucht --pdf mit dem Namen der PDF-Datei."));
     o.pdf = p.value(kPdf);
@@ -121,17 +125,6 @@ Parsed printList(const QCommandLineParser &p)
     out.mode = Parsed::Mode::PrintList;
     ListExport::Options &o = out.list;
     o.tournament = p.value(kPrintList);
-    for (const QString &other : {kPrintCards, kExportResults})
-        if (p.isSet(other))
-            return error(QStringLiteral("--%1 und --print-list gehen nicht zusammen.").arg(other));
-    if (p.isSet(kCsv))
-        return error(QStringLiteral("--csv gilt nur zusammen mit --export-results."));
-    if (!p.positionalArguments().isEmpty())
-        return error(QStringLiteral("Mit --print-list ist keine weitere Datei erlaubt: „%1“.")
-                         .arg(p.positionalArguments().first()));
-    for (const QString &name : kCardOptions)
-        if (name != kPdf && p.isSet(name))
-            return error(QStringLiteral("--%1 gilt nur zusammen mit --print-cards.").arg(name));
     if (!p.isSet(kPdf) || p.value(kPdf).isEmpty())
         return error(QStringLiteral("--print-list braucht --pdf mit dem Namen der PDF-Datei."));
     o.pdf = p.value(kPdf);
@@ -150,11 +143,6 @@ Parsed printList(const QCommandLineParser &p)
 
 Parsed exportResults(const QCommandLineParser &p)
 {
-    if (p.isSet(kPrintCards))
-        return error(QStringLiteral("--export-results und --print-cards gehen nicht zusammen."));
-    if (!p.positionalArguments().isEmpty())
-        return error(QStringLiteral("Mit --export-results ist keine weitere Datei erlaubt: „%1“.")
-                         .arg(p.positionalArguments().first()));
     if (!p.isSet(kCsv) || p.value(kCsv).isEmpty())
         return error(
             QStringLiteral("--export-results braucht --csv mit dem Namen der Tabellendatei."));
@@ -163,6 +151,42 @@ Parsed exportResults(const QCommandLineParser &p)
     out.file = p.value(kExportResults);
     out.csv = p.value(kCsv);
     return out;
+}
+// What all tasks share: one task at most, each option only with a task it belongs to, and a
+// further file only for the window (an export names its tournament in its own option). Returns
+// the chosen task's option ("" for none) or the mistake in `mistake`.
+QString chosenTask(const QCommandLineParser &p, QString *mistake)
+{
+    QString chosen;
+    for (const Task &t : kTasks) {
+        if (!p.isSet(t.option))
+            continue;
+        if (!chosen.isEmpty()) {
+            *mistake = QStringLiteral("--%1 und --%2 gehen nicht zusammen.").arg(chosen, t.option);
+            return {};
+        }
+        chosen = t.option;
+    }
+    for (const Task &t : kTasks)
+        for (const QString &name : t.options) {
+            if (!p.isSet(name))
+                continue;
+            QStringList owners;
+            for (const Task &u : kTasks)
+                if (u.options.contains(name))
+                    owners << QStringLiteral("--") + u.option;
+            if (!owners.contains(QStringLiteral("--") + chosen)) {
+                *mistake = QStringLiteral("--%1 gilt nur zusammen mit %2.")
+                               .arg(name, owners.join(QStringLiteral(" oder ")));
+                return {};
+            }
+        }
+    if (!chosen.isEmpty() && chosen != kDemo && !p.positionalArguments().isEmpty()) {
+        *mistake = QStringLiteral("Mit --%1 ist keine weitere Datei erlaubt: „%2“.")
+                       .arg(chosen, p.positionalArguments().first());
+        return {};
+    }
+    return chosen;
 }
 } // namespace
 
@@ -183,28 +207,22 @@ Parsed parse(const QStringList &arguments)
         out.mode = Parsed::Mode::Version;
         return out;
     }
-    if (p.isSet(kPrintList))
-        return printList(p);
-    for (const QString &name : kListOptions)
-        if (p.isSet(name))
-            return error(QStringLiteral("--%1 gilt nur zusammen mit --print-list.").arg(name));
-    if (p.isSet(kExportResults))
-        return exportResults(p);
-    if (p.isSet(kPrintCards))
+    QString mistake;
+    const QString task = chosenTask(p, &mistake);
+    if (!mistake.isEmpty())
+        return error(mistake);
+    if (task == kPrintCards)
         return printCards(p);
-    if (p.isSet(kCsv))
-        return error(QStringLiteral("--csv gilt nur zusammen mit --export-results."));
-    for (const QString &name : kCardOptions)
-        if (p.isSet(name))
-            return error(QStringLiteral("--%1 gilt nur zusammen mit --print-cards.").arg(name));
+    if (task == kPrintList)
+        return printList(p);
+    if (task == kExportResults)
+        return exportResults(p);
     Parsed out;
     const QStringList files = p.positionalArguments();
     if (files.size() > 1)
         return error(QStringLiteral("Nur eine Turnierdatei kann geöffnet werden."));
     out.file = files.value(0);
     if (p.isSet(kSeed)) {
-        if (!p.isSet(kDemo))
-            return error(QStringLiteral("--seed gilt nur zusammen mit --demo."));
         bool ok = false;
         out.seed = p.value(kSeed).toUInt(&ok);
         if (!ok)

@@ -64,6 +64,23 @@ void TestCommandLine::parse_data()
         << QStringList{"--print-list", "t.tm3",    "--pdf",    "l.pdf",
                        "--list",       "overview", "--copies", "2"}
         << Mode::Error << "" << standard << "--copies gilt nur zusammen mit --print-cards.";
+    QTest::newRow("two exports") << QStringList{"--print-cards", "t.tm3", "--export-results",
+                                                "t.tm3",         "--csv", "e.csv"}
+                                 << Mode::Error << "" << standard
+                                 << "--print-cards und --export-results gehen nicht zusammen.";
+    QTest::newRow("demo and an export")
+        << QStringList{"--demo", "--export-results", "t.tm3", "--csv", "e.csv"} << Mode::Error << ""
+        << standard << "--export-results und --demo gehen nicht zusammen.";
+    QTest::newRow("card option with the spreadsheet export")
+        << QStringList{"--export-results", "t.tm3", "--csv", "e.csv", "--copies", "2"}
+        << Mode::Error << "" << standard << "--copies gilt nur zusammen mit --print-cards.";
+    QTest::newRow("PDF without an export")
+        << QStringList{"t.tm3", "--pdf", "l.pdf"} << Mode::Error << "" << standard
+        << "--pdf gilt nur zusammen mit --print-cards oder --print-list.";
+    QTest::newRow("export and a further file")
+        << QStringList{"--print-list", "t.tm3", "x.tm3", "--pdf", "l.pdf", "--list", "overview"}
+        << Mode::Error << "" << standard
+        << "Mit --print-list ist keine weitere Datei erlaubt: „x.tm3“.";
     QTest::newRow("unknown option")
         << QStringList{"--drucken"} << Mode::Error << "" << standard << "Unknown option 'drucken'.";
 }
