@@ -31,7 +31,7 @@ bool sameClassAndBow(const Archer &a, const Archer &b)
            ArcherOrders::compareNames(a.bogen, b.bogen) == 0;
 }
 
-// Class and bow, then the ranking key (best first), then the name.
+// Class and bow; within them archers with points first, in ranking order.
 bool comesBefore(const Archer &a, const Archer &b)
 {
     if (const int c = ArcherOrders::compareNames(a.klasse, b.klasse))
@@ -40,9 +40,7 @@ bool comesBefore(const Archer &a, const Archer &b)
         return c < 0;
     if (a.punkteGes.has_value() != b.punkteGes.has_value())
         return a.punkteGes.has_value();
-    if (a.wertung != b.wertung)
-        return a.wertung > b.wertung;
-    return ArcherOrders::compareNames(a.name, b.name) < 0;
+    return ArcherOrders::less(a, b, ArcherOrder::ByWertung);
 }
 
 // Places within each class and bow, as a ranking of that class and bow numbers them.
@@ -97,10 +95,10 @@ QList<QStringList> sheet(QList<ResultRow> results, int dauer)
         QStringLiteral("Tag 1"),  QStringLiteral("Tag 2"),        QStringLiteral("Gesamt"),
         QStringLiteral("Kills"),  QStringLiteral("Körpertreffer")};
     const bool twoDays = dauer == 2;
+    auto text = [](const QString &t) { return Csv::textField(t, kSeparator); };
     for (const Ranked &r : ranked(std::move(results))) {
         const Archer &a = r.row.archer;
         const bool scored = a.punkteGes.has_value();
-        auto text = [](const QString &t) { return Csv::textField(t, kSeparator); };
         rows << QStringList{text(a.klasse),
                             text(a.bogen),
                             number(r.place),
