@@ -11,6 +11,7 @@
 #include "manager/session/Session.h"
 #include "manager/store/StoreError.h"
 #include "manager/store/TournamentFile.h"
+#include "shared/FileNames.h"
 
 #include <QAbstractItemDelegate>
 #include <QComboBox>
@@ -65,16 +66,6 @@ QPushButton *button(QWidget *parent, const char *name, const QString &text)
     auto *b = new QPushButton(text, parent);
     b->setObjectName(QString::fromLatin1(name));
     return b;
-}
-
-// A file name from a heading: characters no file system takes become "-".
-QString fileNameFor(const QString &heading)
-{
-    QString name = heading;
-    for (QChar &c : name)
-        if (QStringLiteral("/\\:*?\"<>|").contains(c))
-            c = QLatin1Char('-');
-    return name.trimmed() + QStringLiteral(".pdf");
 }
 
 } // namespace
@@ -467,9 +458,12 @@ void TAuswertungFRM::DruckenClick()
     const QString printer = g_printer.isEmpty() ? Print::Printers::defaultName() : g_printer;
     QString path;
     if (Print::Printers::isPdf(printer)) {
-        path = Dialogs::saveFileName(this, QStringLiteral("PDF-Datei speichern"),
-                                     session().folders().data + fileNameFor(m_list.setup.heading),
-                                     QStringLiteral("PDF-Dateien (*.pdf)"), QStringLiteral("pdf"));
+        path = Dialogs::saveFileName(
+            this, QStringLiteral("PDF-Datei speichern"),
+            session().folders().data +
+                FileNames::fitted(m_list.setup.heading, QStringLiteral("Ergebnisliste")) +
+                QStringLiteral(".pdf"),
+            QStringLiteral("PDF-Dateien (*.pdf)"), QStringLiteral("pdf"));
         if (path.isEmpty())
             return;
     }
