@@ -8,6 +8,8 @@
 #include "manager/main/MainServices.h"
 #include "manager/print/PagePreview.h"
 #include "manager/print/Printers.h"
+#include "manager/results/PointsValidator.h"
+#include "manager/results/ResultsRules.h"
 #include "manager/session/Session.h"
 #include "manager/store/StoreError.h"
 #include "manager/store/TournamentFile.h"
@@ -500,6 +502,12 @@ void TAuswertungFRM::startCorrection(int column)
     m_editing = cell;
     m_grid->openPersistentEditor(cell);
     if (QWidget *editor = m_grid->indexWidget(cell)) {
+        // Only a whole number gets in, as in the results desk's cells.
+        if (auto *line = qobject_cast<QLineEdit *>(editor))
+            line->setValidator(new PointsValidator(column == EvaluationModel::KillColumn
+                                                       ? ResultsRules::kTargetDigits
+                                                       : ResultsRules::kDayDigits,
+                                                   line));
         editor->installEventFilter(this);
         editor->setFocus();
     }

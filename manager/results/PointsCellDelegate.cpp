@@ -1,6 +1,7 @@
 #include "manager/results/PointsCellDelegate.h"
 
 #include "manager/results/PointsGrid.h"
+#include "manager/results/PointsValidator.h"
 #include "manager/results/ResultsRules.h"
 
 #include <QAction>
@@ -8,21 +9,8 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPersistentModelIndex>
-#include <QValidator>
 
 namespace {
-
-class PointsValidator : public QValidator {
-public:
-    PointsValidator(int maxDigits, QObject *parent) : QValidator(parent), m_maxDigits(maxDigits) {}
-    State validate(QString &input, int &) const override
-    {
-        return ResultsRules::isAcceptableCellText(input, m_maxDigits) ? Acceptable : Invalid;
-    }
-
-private:
-    int m_maxDigits;
-};
 
 QIcon ellipsisIcon()
 {

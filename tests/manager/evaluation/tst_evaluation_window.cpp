@@ -86,6 +86,7 @@ private slots:
     void killCorrectionInOverviewRanksAll();
     void correctionEndsByKey_data();
     void correctionEndsByKey();
+    void correctionTakesWholeNumbersOnly();
     void popupNamesTheArcher();
     void selectorsComeBackOnActivation();
     void previewPageSelector();
@@ -225,6 +226,23 @@ void TestEvaluationWindow::correctionEndsByKey()
     MainFormFixture::settle(); // closed editors go away later
     QCOMPARE(d.grid()->viewport()->findChildren<QLineEdit *>().size(), 0);
     QCOMPARE(d.grid()->selectionBehavior(), QAbstractItemView::SelectRows);
+}
+
+// Letters never reach the file: the editor refuses them as they are typed, and the typed digits
+// are stored.
+void TestEvaluationWindow::correctionTakesWholeNumbersOnly()
+{
+    Desk d;
+    d.grid()->setCurrentIndex(d.frm->model()->index(d.rowOf("Zorn, Ute"), 1));
+    d.frm->PopupMenu1Popup();
+    d.w<QAction>("Killsbearbeiten1")->trigger();
+    auto *editor = d.grid()->viewport()->findChild<QLineEdit *>();
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("1x2,5"));
+    QCOMPARE(editor->text(), QStringLiteral("125"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCOMPARE(d.fx.session->tournament()->archer(d.idOf("Zorn, Ute"))->kill, 125);
 }
 
 void TestEvaluationWindow::popupNamesTheArcher()
