@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <utility>
 
 namespace {
 QAtomicInt g_connectionCounter;
@@ -14,6 +15,25 @@ QAtomicInt g_connectionCounter;
 QString quoted(const QString &name)
 {
     return QLatin1Char('"') + name + QLatin1Char('"');
+}
+
+// The table a statement of ours writes ("INSERT INTO", "UPDATE", "DELETE FROM", "REPLACE INTO"),
+// or the empty text for one that only reads. Our statements name their tables in quotes.
+QString writtenTable(const QString &sql)
+{
+    const QStringView text = QStringView(sql).trimmed();
+    static const QLatin1String kWrites[] = {QLatin1String("INSERT"), QLatin1String("UPDATE"),
+                                            QLatin1String("DELETE"), QLatin1String("REPLACE")};
+    bool writes = false;
+    for (const QLatin1String &w : kWrites)
+        writes = writes || text.startsWith(w, Qt::CaseInsensitive);
+    if (!writes)
+        return {};
+    const qsizetype open = text.indexOf(QLatin1Char('"'));
+    const qsizetype close = open < 0 ? -1 : text.indexOf(QLatin1Char('"'), open + 1);
+    if (close < 0)
+        return QStringLiteral("?");
+    return text.mid(open + 1, close - open - 1).toString();
 }
 
 QString engineText(const QSqlError &e)
@@ -138,6 +158,7 @@ void Database::close()
     QSqlDatabase::removeDatabase(m_connection);
     m_open = false;
     m_depth = 0;
+    m_written.clear();
 }
 
 QSqlQuery Database::exec(const QString &sql, const QVariantList &values)
@@ -166,6 +187,27 @@ void Database::run(QSqlQuery &statement, const QVariantList &values)
     if (!statement.exec())
         throw StoreError(QStringLiteral("Datenbankfehler in „%1“: %2")
                              .arg(m_path, engineText(statement.lastError())));
+    if (!statement.isSelect())
+        noteWritten(statement);
+}
+
+void Database::noteWritten(const QSqlQuery &statement)
+{
+    if (statement.numRowsAffected() <= 0)
+        return;
+    const QString table = writtenTable(statement.lastQuery());
+    if (table.isEmpty())
+        return;
+    m_written.insert(table);
+    if (m_depth == 0)
+        reportWritten();
+}
+
+void Database::reportWritten()
+{
+    const QSet<QString> tables = std::exchange(m_written, {});
+    if (m_onWritten && !tables.isEmpty())
+        m_onWritten(tables);
 }
 
 QVariantMap Database::cutValues(const QString &table, const QVariantMap &values) const
@@ -245,8 +287,10 @@ void Database::commit()
     if (!handle().commit()) {
         const QString reason = engineText(handle().lastError());
         handle().rollback();
+        m_written.clear();
         throw StoreError(QStringLiteral("Datenbankfehler in „%1“: %2").arg(m_path, reason));
     }
+    reportWritten();
 }
 
 void Database::rollback()
@@ -255,4 +299,5 @@ void Database::rollback()
     if (--m_depth > 0)
         return;
     handle().rollback();
+    m_written.clear();
 }

@@ -3,12 +3,14 @@
 #include "manager/store/Schema.h"
 #include "manager/store/Transactional.h"
 
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
 #include <QVariantMap>
+#include <functional>
 
 // One SQLite database file of the program, opened shared. Every statement is prepared with bound
 // values; every write is durable when the call returns. Failures throw StoreError. A transaction
@@ -48,6 +50,12 @@ public:
     // the table is empty, as editing an empty single-row table does.
     void writeSingleRow(const QString &table, const QVariantMap &values);
 
+    // Told after every committed write, with the tables it changed: at once for a statement
+    // outside a transaction, when the outermost transaction commits for the statements inside
+    // it, never for a write that was rolled back.
+    using WriteHandler = std::function<void(const QSet<QString> &tables)>;
+    void setWriteHandler(WriteHandler handler) { m_onWritten = std::move(handler); }
+
 private:
     friend class Transactional<Database>;
     void begin();
@@ -56,12 +64,16 @@ private:
     QVariantMap cutValues(const QString &table, const QVariantMap &values) const;
     void verify();
     void checkIntact();
+    void noteWritten(const QSqlQuery &statement);
+    void reportWritten();
 
     Schema::Kind m_kind;
     QString m_connection;
     QString m_path;
     bool m_open = false;
-    int m_depth = 0; // transactions inside transactions join the outermost one
+    int m_depth = 0;         // transactions inside transactions join the outermost one
+    QSet<QString> m_written; // tables changed by the transaction under way
+    WriteHandler m_onWritten;
 };
 
 // Reads a column of the current row: an empty number reads as 0, an empty text as "".

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "manager/store/Records.h"
+
 #include <QtGlobal>
 #include <optional>
 
@@ -9,4 +11,9 @@ struct RankingKey {
     double wertung = 0.0;
 
     static RankingKey compute(int punkte1, int punkte2, qint64 kill, qint64 koerper);
+    // The key of an archer's points as they stand in his row.
+    static RankingKey of(const Archer &a)
+    {
+        return compute(a.punkte1, a.punkte2, a.kill, a.koerper);
+    }
 };

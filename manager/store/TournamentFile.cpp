@@ -1,6 +1,7 @@
 #include "manager/store/TournamentFile.h"
 
 #include "manager/store/Folders.h"
+#include "manager/store/RankingKey.h"
 #include "manager/store/SettingsRow.h"
 #include "manager/store/StoreError.h"
 
@@ -44,7 +45,50 @@ bool renameOver(const QString &from, const QString &to)
 }
 } // namespace
 
+PointsWrite &PointsWrite::punkte1(std::optional<int> value)
+{
+    m_values.insert(QStringLiteral("Punkte1"), optionalInt(value));
+    return *this;
+}
+
+PointsWrite &PointsWrite::punkte2(std::optional<int> value)
+{
+    m_values.insert(QStringLiteral("Punkte2"), optionalInt(value));
+    return *this;
+}
+
+PointsWrite &PointsWrite::kill(std::optional<qint64> value)
+{
+    m_values.insert(QStringLiteral("Kill"), value ? QVariant(*value) : QVariant());
+    return *this;
+}
+
+PointsWrite &PointsWrite::koerper(std::optional<qint64> value)
+{
+    m_values.insert(QStringLiteral("Körper"), value ? QVariant(*value) : QVariant());
+    return *this;
+}
+
 TournamentFile::TournamentFile() : m_db(Schema::Kind::Tournament) {}
+
+void TournamentFile::setChangeHandler(ChangeHandler handler)
+{
+    if (!handler) {
+        m_db.setWriteHandler({});
+        return;
+    }
+    m_db.setWriteHandler([handler = std::move(handler)](const QSet<QString> &tables) {
+        TournamentChanges what;
+        if (tables.contains(kTurnier))
+            what |= TournamentChange::Settings;
+        if (tables.contains(kSchuetze))
+            what |= TournamentChange::Archers;
+        if (tables.contains(kPunkte))
+            what |= TournamentChange::TargetPoints;
+        if (what)
+            handler(what);
+    });
+}
 
 std::unique_ptr<TournamentFile> TournamentFile::open(const QString &path)
 {
@@ -287,6 +331,79 @@ int TournamentFile::archersInGroupsAbove(int anzZiele)
     return q.next() ? q.value(0).toInt() : 0;
 }
 
+namespace {
+StoreError archerGone(ArcherId id)
+{
+    return StoreError(
+        QStringLiteral("Der Teilnehmer mit der Nummer %1 ist nicht mehr angemeldet.").arg(id));
+}
+
+// PunkteGes and Wertung as they follow from the points.
+void addRankingKey(QVariantMap &values, const RankingKey &key)
+{
+    values.insert(QStringLiteral("PunkteGes"), optionalInt(key.punkteGes));
+    values.insert(QStringLiteral("Wertung"), key.wertung);
+}
+} // namespace
+
+Archer TournamentFile::writePoints(ArcherId id, const PointsWrite &points)
+{
+    static const QStringList kPoints{QStringLiteral("Punkte1"), QStringLiteral("Punkte2"),
+                                     QStringLiteral("Kill"), QStringLiteral("Körper")};
+    Archer stored;
+    m_db.transaction([&] {
+        QSqlQuery q = m_db.exec(QStringLiteral("SELECT \"Punkte1\", \"Punkte2\", \"Kill\", "
+                                               "\"Körper\" FROM \"Schütze\" WHERE \"ID\" = ?"),
+                                {id});
+        if (!q.next())
+            throw archerGone(id);
+        // What the write leaves out is written back as it was stored, empty cells included.
+        QVariantMap values;
+        for (int i = 0; i < kPoints.size(); ++i)
+            values.insert(kPoints.at(i), q.value(i));
+        q.finish();
+        for (auto it = points.values().cbegin(); it != points.values().cend(); ++it)
+            values.insert(it.key(), it.value());
+        addRankingKey(values, RankingKey::compute(values.value(kPoints.at(0)).toInt(),
+                                                  values.value(kPoints.at(1)).toInt(),
+                                                  values.value(kPoints.at(2)).toLongLong(),
+                                                  values.value(kPoints.at(3)).toLongLong()));
+        m_db.update(kSchuetze, values, QStringLiteral("ID"), id);
+        const std::optional<Archer> a = archer(id);
+        if (!a)
+            throw archerGone(id);
+        stored = *a;
+    });
+    return stored;
+}
+
+void TournamentFile::writePlaces(const QList<Archer> &asStored,
+                                 const QList<std::optional<int>> &places, const Progress &progress)
+{
+    Q_ASSERT(asStored.size() == places.size());
+    m_db.transaction([&] {
+        QSqlQuery placeAndKey =
+            m_db.prepare(QStringLiteral("UPDATE \"Schütze\" SET \"Platz\" = ?, \"PunkteGes\" = ?, "
+                                        "\"Wertung\" = ? WHERE \"ID\" = ?"));
+        QSqlQuery placeOnly =
+            m_db.prepare(QStringLiteral("UPDATE \"Schütze\" SET \"Platz\" = ? WHERE \"ID\" = ?"));
+        const int total = int(asStored.size());
+        for (int i = 0; i < total; ++i) {
+            const Archer &a = asStored.at(i);
+            const RankingKey key = RankingKey::of(a);
+            // Keys are almost always current already, and then only Platz is written: the
+            // key's two indexes stay untouched.
+            if (key.punkteGes != a.punkteGes || key.wertung != a.wertung)
+                m_db.run(placeAndKey, {optionalInt(places.at(i)), optionalInt(key.punkteGes),
+                                       key.wertung, a.id});
+            else if (places.at(i) != a.platz)
+                m_db.run(placeOnly, {optionalInt(places.at(i)), a.id});
+            if (progress)
+                progress(i + 1, total);
+        }
+    });
+}
+
 QList<TargetPoints> TournamentFile::targetPoints(ArcherId archerId)
 {
     QList<TargetPoints> rows;
@@ -298,4 +415,22 @@ QList<TargetPoints> TournamentFile::targetPoints(ArcherId archerId)
                              q.value("Nr").toInt(), readOptional(q.value("Tag1")),
                              readOptional(q.value("Tag2"))};
     return rows;
+}
+
+void TournamentFile::insertTargetPoints(ArcherId archerId, const QList<TargetPoints> &rows)
+{
+    m_db.transaction([&] {
+        QSqlQuery insert = m_db.prepare(QStringLiteral(
+            "INSERT INTO \"Punkte\" (\"ID\", \"Nr\", \"Tag1\", \"Tag2\") VALUES (?, ?, ?, ?)"));
+        for (const TargetPoints &row : rows)
+            m_db.run(insert, {archerId, row.nr, optionalInt(row.tag1), optionalInt(row.tag2)});
+    });
+}
+
+bool TournamentFile::updateTargetPoints(const TargetPoints &row)
+{
+    return m_db.update(kPunkte,
+                       {{QStringLiteral("Tag1"), optionalInt(row.tag1)},
+                        {QStringLiteral("Tag2"), optionalInt(row.tag2)}},
+                       QStringLiteral("rowid"), row.rowId) > 0;
 }

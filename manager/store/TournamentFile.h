@@ -4,13 +4,33 @@
 #include "manager/store/ArcherOrder.h"
 #include "manager/store/Database.h"
 #include "manager/store/Records.h"
+#include "manager/store/TournamentChange.h"
 
 #include <QList>
 #include <functional>
 #include <memory>
 #include <optional>
 
+// What a desk writes of an archer's points: any of his two day values, kills and body hits (an
+// empty value empties the column). What a write leaves out keeps its stored value.
+class PointsWrite {
+public:
+    PointsWrite &punkte1(std::optional<int> value);
+    PointsWrite &punkte2(std::optional<int> value);
+    PointsWrite &kill(std::optional<qint64> value);
+    PointsWrite &koerper(std::optional<qint64> value);
+    // Column and value of everything set.
+    const QVariantMap &values() const { return m_values; }
+
+private:
+    QVariantMap m_values;
+};
+
 // An open tournament file (*.tm3) with typed access to Turnier, Schütze and Punkte.
+//
+// It is the one writer of an archer's points: his day values, kills and body hits are written
+// by writePoints() and writePlaces() only, which derive the total (PunkteGes) and the ranking key
+// (Wertung) from them in the same statement.
 class TournamentFile {
 public:
     // Opens an existing tournament file and makes sure the index BySchoner exists. A damaged
@@ -28,6 +48,10 @@ public:
     QString path() const { return m_db.path(); }
     Database &db() { return m_db; }
 
+    // Told after every committed write what it changed (see Database::setWriteHandler).
+    using ChangeHandler = std::function<void(TournamentChanges)>;
+    void setChangeHandler(ChangeHandler handler);
+
     // Turnier
     bool hasSettings();
     TournamentSettings settings();
@@ -38,7 +62,9 @@ public:
     QList<Archer> archers(ArcherOrder order = ArcherOrder::Storage,
                           const ArcherFilter &filter = {});
     std::optional<Archer> archer(ArcherId id);
-    ArcherId insertArcher(const Archer &a); // returns the new ID
+    // Writes the row as given (a registration; a test's file as another program left it);
+    // returns the new ID.
+    ArcherId insertArcher(const Archer &a);
     void updateArcher(const Archer &a);
     bool setGruppe(ArcherId id, std::optional<int> gruppe); // false: no such archer
     // Removes the archer's Punkte rows and his row together.
@@ -52,8 +78,23 @@ public:
     // How many archers are in a group above `anzZiele`.
     int archersInGroupsAbove(int anzZiele);
 
+    // Points. Writes what `points` sets with the total and ranking key derived from the
+    // values that end up in the row, all in one step. Returns the archer as stored; throws
+    // StoreError when he is gone.
+    Archer writePoints(ArcherId id, const PointsWrite &points);
+    // Numbers places: the archers as read from the file, each with his new place (empty = none).
+    // Every ranking key is brought up to date with the archer's points on the way; only rows
+    // whose values differ are written, all in one transaction.
+    using Progress = std::function<void(int done, int total)>;
+    void writePlaces(const QList<Archer> &asStored, const QList<std::optional<int>> &places,
+                     const Progress &progress = {});
+
     // Punkte
     QList<TargetPoints> targetPoints(ArcherId archerId);
+    // Adds per-target rows of the archer (number and day values as given).
+    void insertTargetPoints(ArcherId archerId, const QList<TargetPoints> &rows);
+    // Stores the two day values of one per-target row; false when the row is gone.
+    bool updateTargetPoints(const TargetPoints &row);
 
     // The index names of Schütze as stored (for the BySchoner rule and tests).
     QStringList archerIndexNames();

@@ -5,6 +5,7 @@
 #include "manager/store/ListMemo.h"
 #include "manager/store/RankingKey.h"
 #include "manager/store/StoreError.h"
+#include "manager/store/TournamentChange.h"
 #include "manager/store/TournamentFile.h"
 #include "tests/support/TestSupport.h"
 
@@ -56,6 +57,12 @@ private slots:
     void replacingKeepsTheOldFileUntilTheNewIsWhole();
     void innerTransactionJoinsTheOuter();
     void olderPoolKeepsLongClassAndBow();
+    void pointsWriterDerivesTotalAndKey_data();
+    void pointsWriterDerivesTotalAndKey();
+    void pointsWriterRefusesAnArcherWhoIsGone();
+    void placesBringStaleKeysUpToDate();
+    void changesAreAnnouncedOnceCommitted_data();
+    void changesAreAnnouncedOnceCommitted();
 };
 
 QStringList TestStore::indexNames(const QString &file, const QString &table)
@@ -759,6 +766,191 @@ void TestStore::olderPoolKeepsLongClassAndBow()
     QVERIFY(back);
     QCOMPARE(back->klasse, QStringLiteral("Schüler männlich 12"));
     QCOMPARE(back->bogen, QStringLiteral("Traditionell Langbog")); // the archer's 20
+}
+
+namespace {
+// The four point columns and the derived two of an archer's row as stored ("" = empty).
+QStringList pointColumns(TournamentFile &file, ArcherId id)
+{
+    QSqlQuery q = file.db().exec(
+        QStringLiteral("SELECT \"Punkte1\", \"Punkte2\", \"Kill\", \"Körper\", \"PunkteGes\", "
+                       "\"Wertung\" FROM \"Schütze\" WHERE \"ID\" = ?"),
+        {id});
+    QStringList out;
+    if (q.next())
+        for (int i = 0; i < 6; ++i)
+            out << (q.value(i).isNull() ? QString() : q.value(i).toString());
+    return out;
+}
+
+std::optional<int> cell(const QString &text)
+{
+    return text.isEmpty() ? std::nullopt : std::optional<int>(text.toInt());
+}
+} // namespace
+
+void TestStore::pointsWriterDerivesTotalAndKey_data()
+{
+    // Stored before: day 1, day 2, kills, body hits; what the write sets ("-" = left out, "" =
+    // emptied); the six columns afterwards (PunkteGes, Wertung derived from the four).
+    QTest::addColumn<QStringList>("before");
+    QTest::addColumn<QStringList>("write");
+    QTest::addColumn<QStringList>("after");
+    QTest::newRow("calculator: all four")
+        << QStringList{"", "", "", ""} << QStringList{"410", "0", "3", "5"}
+        << QStringList{"410", "0", "3", "5", "410", "410.0305"};
+    QTest::newRow("typed day keeps kills and an empty day 2")
+        << QStringList{"300", "", "2", "1"} << QStringList{"412", "-", "-", "-"}
+        << QStringList{"412", "", "2", "1", "412", "412.0201"};
+    QTest::newRow("emptied days: no total, key 0")
+        << QStringList{"300", "200", "4", "0"} << QStringList{"", "", "-", "-"}
+        << QStringList{"", "", "4", "0", "", "0"};
+    QTest::newRow("kill correction")
+        << QStringList{"300", "200", "4", "0"} << QStringList{"-", "-", "7", "-"}
+        << QStringList{"300", "200", "7", "0", "500", "500.07"};
+    QTest::newRow("emptied kills count as none")
+        << QStringList{"100", "", "4", "2"} << QStringList{"-", "-", "", "-"}
+        << QStringList{"100", "", "", "2", "100", "100.0002"};
+}
+
+void TestStore::pointsWriterDerivesTotalAndKey()
+{
+    QFETCH(QStringList, before);
+    QFETCH(QStringList, write);
+    QFETCH(QStringList, after);
+    QTemporaryDir dir;
+    auto file = TournamentFile::open(TestSupport::copyTemplate(dir, "Korvane.abs", "t.tm3"));
+    Archer a;
+    a.name = QStringLiteral("Jäger, Jan");
+    const ArcherId id = file->insertArcher(a);
+    const QStringList columns{"Punkte1", "Punkte2", "Kill", "Körper"};
+    for (int i = 0; i < 4; ++i)
+        file->db().exec(
+            QStringLiteral("UPDATE \"Schütze\" SET \"%1\" = ? WHERE \"ID\" = ?").arg(columns.at(i)),
+            {before.at(i).isEmpty() ? QVariant() : QVariant(before.at(i).toInt()), id});
+    PointsWrite points;
+    if (write.at(0) != "-")
+        points.punkte1(cell(write.at(0)));
+    if (write.at(1) != "-")
+        points.punkte2(cell(write.at(1)));
+    if (write.at(2) != "-")
+        points.kill(cell(write.at(2)));
+    if (write.at(3) != "-")
+        points.koerper(cell(write.at(3)));
+    const Archer stored = file->writePoints(id, points);
+    QStringList got = pointColumns(*file, id);
+    got[5] = QString::number(got.at(5).toDouble(), 'g', 10);
+    QStringList want = after;
+    want[5] = QString::number(want.at(5).toDouble(), 'g', 10);
+    QCOMPARE(got, want);
+    QCOMPARE(stored.wertung, after.at(5).toDouble());
+}
+
+void TestStore::pointsWriterRefusesAnArcherWhoIsGone()
+{
+    QTemporaryDir dir;
+    const QString path = TestSupport::copyTemplate(dir, "Korvane.abs", "t.tm3");
+    auto file = TournamentFile::open(path);
+    const QByteArray before = TestSupport::fileHash(path);
+    QVERIFY_THROWS_EXCEPTION(StoreError, file->writePoints(4711, PointsWrite().punkte1(400)));
+    QCOMPARE(TestSupport::fileHash(path), before);
+}
+
+void TestStore::placesBringStaleKeysUpToDate()
+{
+    QTemporaryDir dir;
+    auto file = TournamentFile::open(TestSupport::copyTemplate(dir, "Korvane.abs", "t.tm3"));
+    Archer stale;
+    stale.name = QStringLiteral("Alt");
+    stale.punkte1 = 400;
+    stale.kill = 2;
+    stale.punkteGes = 1; // written without the rule
+    stale.wertung = 1;
+    stale.platz = 9;
+    Archer current = stale;
+    current.name = QStringLiteral("Neu");
+    current.punkteGes = 400;
+    current.wertung = 400.02;
+    const ArcherId staleId = file->insertArcher(stale);
+    const ArcherId currentId = file->insertArcher(current);
+    file->writePlaces(file->archers(), {1, std::nullopt});
+    QCOMPARE(pointColumns(*file, staleId).mid(4, 1), QStringList{"400"});
+    QCOMPARE(file->archer(staleId)->wertung, 400.02);
+    QCOMPARE(file->archer(staleId)->platz, std::optional<int>(1));
+    QVERIFY(!file->archer(currentId)->platz);
+}
+
+void TestStore::changesAreAnnouncedOnceCommitted_data()
+{
+    QTest::addColumn<int>("step");
+    QTest::addColumn<int>("announced"); // TournamentChanges, -1: none
+    QTest::newRow("registration") << 0 << int(TournamentChange::Archers);
+    QTest::newRow("points") << 1 << int(TournamentChange::Archers);
+    QTest::newRow("calculator rows and sums, one transaction")
+        << 2 << int(TournamentChange::Archers | TournamentChange::TargetPoints);
+    QTest::newRow("settings") << 3 << int(TournamentChange::Settings);
+    QTest::newRow("rolled back") << 4 << -1;
+    QTest::newRow("reads only") << 5 << -1;
+    QTest::newRow("a write that changes no row") << 6 << -1;
+}
+
+void TestStore::changesAreAnnouncedOnceCommitted()
+{
+    QFETCH(int, step);
+    QFETCH(int, announced);
+    QTemporaryDir dir;
+    auto file = TournamentFile::open(TestSupport::copyTemplate(dir, "Korvane.abs", "t.tm3"));
+    Archer a;
+    a.name = QStringLiteral("Erst, Erna");
+    const ArcherId id = file->insertArcher(a);
+    QList<int> seen;
+    bool insideTransaction = false;
+    file->setChangeHandler([&](TournamentChanges what) {
+        // Told only after the commit: never while a transaction is under way.
+        QVERIFY(!insideTransaction);
+        seen << int(what);
+    });
+    auto inTransaction = [&](const std::function<void()> &work) {
+        file->db().transaction([&] {
+            insideTransaction = true;
+            work();
+            insideTransaction = false;
+        });
+    };
+    switch (step) {
+    case 0:
+        file->insertArcher(a);
+        break;
+    case 1:
+        file->writePoints(id, PointsWrite().punkte1(300));
+        break;
+    case 2:
+        inTransaction([&] {
+            file->insertTargetPoints(id, {TargetPoints{0, id, 1, 20, std::nullopt}});
+            file->writePoints(id, PointsWrite().punkte1(20).kill(1));
+        });
+        break;
+    case 3: {
+        TournamentSettings s;
+        s.name = QStringLiteral("Herbst");
+        file->saveSettings(s);
+        break;
+    }
+    case 4:
+        QVERIFY_THROWS_EXCEPTION(StoreError, file->db().transaction([&] {
+            file->writePoints(id, PointsWrite().punkte1(300));
+            throw StoreError(QStringLiteral("später gescheitert"));
+        }));
+        break;
+    case 5:
+        file->archers();
+        file->targetPoints(id);
+        break;
+    case 6:
+        QVERIFY(!file->setGruppe(4711, 3));
+        break;
+    }
+    QCOMPARE(seen, announced < 0 ? QList<int>{} : QList<int>{announced});
 }
 
 QTEST_GUILESS_MAIN(TestStore)

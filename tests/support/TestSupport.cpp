@@ -1,6 +1,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -19,6 +20,16 @@ QString copyTemplate(const QTemporaryDir &dir, const QString &templateName, cons
     QFile::copy(QDir(binFolder()).filePath(templateName), target);
     QFile::setPermissions(target, QFile::permissions(target) | QFile::WriteOwner);
     return target;
+}
+
+QByteArray fileHash(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(&file);
+    return hash.result();
 }
 
 ReadOnlyFile::ReadOnlyFile(const QString &path) : m_path(path)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -10,6 +11,8 @@ namespace TestSupport {
 QString binFolder();
 // Copies a template (e.g. "Korvane.abs") into `dir` under `name`; returns the new path.
 QString copyTemplate(const QTemporaryDir &dir, const QString &templateName, const QString &name);
+// The SHA-256 of a file's bytes (empty when it cannot be read): "nothing was written".
+QByteArray fileHash(const QString &path);
 
 // Makes a file read-only while it lives: its permissions, and as root (whom permissions do not
 // stop) the immutable attribute. isReadOnly() tells whether writing is refused now; where the

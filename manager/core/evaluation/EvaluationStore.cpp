@@ -1,0 +1,90 @@
+#include "manager/core/evaluation/EvaluationStore.h"
+
+#include "manager/core/evaluation/EvaluationRules.h"
+#include "manager/store/RankingKey.h"
+#include "manager/store/StoreError.h"
+#include "manager/store/TournamentFile.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace EvaluationStore {
+namespace {
+
+// The archer with the ranking key his points give (what the store writes when it numbers).
+Archer withCurrentKey(Archer a)
+{
+    const RankingKey key = RankingKey::of(a);
+    a.punkteGes = key.punkteGes;
+    a.wertung = key.wertung;
+    return a;
+}
+
+} // namespace
+
+QList<Archer> numberPlaces(TournamentFile &file, const ArcherFilter &filter,
+                           const Progress &progress)
+{
+    QList<Archer> ranked;
+    file.db().transaction([&] {
+        const QList<Archer> stored = file.archers(ArcherOrder::Storage, filter);
+        // Keys first, then the order: places always follow the keys that end up in the file.
+        QList<qsizetype> order(stored.size());
+        ranked.reserve(stored.size());
+        for (qsizetype i = 0; i < stored.size(); ++i) {
+            order[i] = i;
+            ranked << withCurrentKey(stored.at(i));
+        }
+        std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+            return ArcherOrders::less(ranked.at(a), ranked.at(b), ArcherOrder::ByWertung);
+        });
+        QList<double> keys;
+        keys.reserve(order.size());
+        for (qsizetype i : order)
+            keys << ranked.at(i).wertung;
+        const QList<int> numbered = EvaluationRules::places(keys);
+        QList<std::optional<int>> places(stored.size());
+        for (qsizetype rank = 0; rank < order.size(); ++rank)
+            places[order.at(rank)] = numbered.at(rank);
+        file.writePlaces(stored, places, progress);
+
+        QList<Archer> inOrder;
+        inOrder.reserve(order.size());
+        for (qsizetype i : order) {
+            inOrder << ranked.at(i);
+            inOrder.last().platz = places.at(i);
+        }
+        ranked = inOrder;
+    });
+    return ranked;
+}
+
+void emptyPlaces(TournamentFile &file, const Progress &progress)
+{
+    file.db().transaction([&] {
+        const QList<Archer> stored = file.archers();
+        file.writePlaces(stored, QList<std::optional<int>>(stored.size()), progress);
+    });
+}
+
+Archer correct(TournamentFile &file, ArcherId id, Correction column, std::optional<qint64> value)
+{
+    if (value && column != Correction::Kill &&
+        (*value < std::numeric_limits<int>::min() || *value > std::numeric_limits<int>::max()))
+        throw StoreError(QStringLiteral("Der Wert %1 ist für Punkte zu groß.").arg(*value));
+    if (value && column == Correction::Kill && *value < 0)
+        throw StoreError(QStringLiteral("Die Zahl der Killtreffer kann nicht negativ sein."));
+
+    const std::optional<int> points = value ? std::optional<int>(int(*value)) : std::nullopt;
+    switch (column) {
+    case Correction::Kill:
+        return file.writePoints(id, PointsWrite().kill(value));
+    case Correction::Punkte1:
+        return file.writePoints(id, PointsWrite().punkte1(points));
+    case Correction::Punkte2:
+        return file.writePoints(id, PointsWrite().punkte2(points));
+    }
+    return file.writePoints(id, PointsWrite());
+}
+
+} // namespace EvaluationStore
