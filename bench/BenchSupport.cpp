@@ -1,7 +1,7 @@
 #include "bench/BenchSupport.h"
 
-#include "manager/main/Dialogs.h"
 #include "manager/store/TournamentFile.h"
+#include "manager/ui/Dialogs.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,7 +1,7 @@
 // Automatic backups of a tournament of 2,000 archers with their points target by target: how
 // long one copy takes, and the longest the window's event loop waits meanwhile.
 #include "bench/BenchSupport.h"
-#include "manager/backup/TournamentBackup.h"
+#include "manager/session/TournamentBackup.h"
 #include "manager/store/TournamentFile.h"
 
 #include <QDir>

@@ -2,12 +2,12 @@
 // line's path, composing and rendering one card for the preview, and the desk turning its
 // preview to another archer.
 #include "bench/BenchSupport.h"
-#include "manager/cards/CardComposer.h"
-#include "manager/cards/CardExport.h"
 #include "manager/cards/TKartenFRM.h"
+#include "manager/core/cards/CardComposer.h"
+#include "manager/core/cards/CardExport.h"
 #include "manager/main/Startup.h"
-#include "manager/print/PagePreview.h"
 #include "manager/store/TournamentFile.h"
+#include "manager/ui/PagePreview.h"
 
 #include <QSpinBox>
 #include <QTemporaryDir>

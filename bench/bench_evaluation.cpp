@@ -1,11 +1,11 @@
 // The evaluation desk with 2,000 archers: numbering the places of all of them, written to the
 // file, against plain SQLite updates of the same 2,000 rows in one transaction.
 #include "bench/BenchSupport.h"
-#include "manager/evaluation/EvaluationStore.h"
-#include "manager/evaluation/ResultList.h"
+#include "manager/core/evaluation/EvaluationStore.h"
+#include "manager/core/evaluation/ResultList.h"
 #include "manager/evaluation/TAuswertungFRM.h"
-#include "manager/print/PagePreview.h"
 #include "manager/store/TournamentFile.h"
+#include "manager/ui/PagePreview.h"
 
 #include <QComboBox>
 #include <QScrollBar>

@@ -1,7 +1,7 @@
 // Results to a spreadsheet: 2,000 archers with points read, ranked within class and bow and
 // written as a file.
 #include "bench/BenchSupport.h"
-#include "manager/export/ResultsExport.h"
+#include "manager/core/export/ResultsExport.h"
 #include "manager/store/TournamentFile.h"
 
 #include <benchmark/benchmark.h>

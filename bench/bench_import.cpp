@@ -1,7 +1,7 @@
 // Registrations from a spreadsheet: 1,000 rows read, checked and written into an empty
 // tournament, preview included.
 #include "bench/BenchSupport.h"
-#include "manager/registration/RegistrationImport.h"
+#include "manager/core/registration/RegistrationImport.h"
 #include "manager/store/ConfigDb.h"
 #include "manager/store/TournamentFile.h"
 

@@ -4,8 +4,8 @@
 // and the longest pause of the event loop meanwhile.
 #include "bench/BenchSupport.h"
 #include "manager/link/StationLink.h"
-#include "manager/main/Dialogs.h"
 #include "manager/store/TournamentFile.h"
+#include "manager/ui/Dialogs.h"
 #include "shared/RecordStream.h"
 #include "shared/WireConstants.h"
 #include "tests/support/MainFormFixture.h"

@@ -1,6 +1,6 @@
 // The registration desk with a full tournament: 2,000 archers registered, 5,000 names in the
 // pool. Measures one save (archer, pool update, list refresh) and opening the desk.
-#include "manager/registration/RegistrationStore.h"
+#include "manager/core/registration/RegistrationStore.h"
 #include "manager/registration/TAnmeldungFRM.h"
 #include "tests/support/MainFormFixture.h"
 

@@ -1,10 +1,10 @@
 // The printed result lists with 2,000 archers: the overview laid out and written as a PDF, and
 // turning to another page of the preview.
 #include "bench/BenchSupport.h"
-#include "manager/evaluation/ResultList.h"
-#include "manager/evaluation/TAuswertungRPT.h"
-#include "manager/print/PagePreview.h"
+#include "manager/core/evaluation/ResultList.h"
+#include "manager/core/evaluation/TAuswertungRPT.h"
 #include "manager/store/TournamentFile.h"
+#include "manager/ui/PagePreview.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -41,8 +41,7 @@ void BM_OverviewToPdf(benchmark::State &state)
     QTemporaryDir dir;
     for (auto _ : state) {
         QString error;
-        if (!report.print(QStringLiteral("PDF-Datei"), dir.filePath(QStringLiteral("l.pdf")),
-                          &error)) {
+        if (!report.printPdf(dir.filePath(QStringLiteral("l.pdf")), &error)) {
             state.SkipWithError(qPrintable(error));
             return;
         }

@@ -2,8 +2,8 @@
 // saving a day total (on disk when the call returns), and making an archer's per-target rows the
 // first time the calculator opens for him; then the same through the window as a user drives it.
 #include "bench/BenchSupport.h"
+#include "manager/core/results/ResultsStore.h"
 #include "manager/results/PointsGrid.h"
-#include "manager/results/ResultsStore.h"
 #include "manager/results/ResultsTableModel.h"
 #include "manager/results/TErgebnisFRM.h"
 #include "manager/results/TRechnerFRM.h"

@@ -1,16 +1,17 @@
 #include "manager/cards/TKartenFRM.h"
 
-#include "manager/cards/CardComposer.h"
 #include "manager/cards/WrapRadioButton.h"
-#include "manager/main/Dialogs.h"
-#include "manager/main/Look.h"
-#include "manager/main/ScannerInput.h"
-#include "manager/print/PagePreview.h"
+#include "manager/core/cards/CardComposer.h"
 #include "manager/print/PrintSink.h"
-#include "manager/print/Printers.h"
 #include "manager/session/Session.h"
 #include "manager/store/StoreError.h"
 #include "manager/store/TournamentFile.h"
+#include "manager/ui/Dialogs.h"
+#include "manager/ui/Look.h"
+#include "manager/ui/PagePreview.h"
+#include "manager/ui/PrinterSink.h"
+#include "manager/ui/Printers.h"
+#include "manager/ui/ScannerInput.h"
 #include "shared/FileNames.h"
 
 #include <QButtonGroup>

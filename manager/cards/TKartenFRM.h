@@ -1,10 +1,10 @@
 #pragma once
 
-#include "manager/cards/CardPrintRun.h"
-#include "manager/cards/CardRules.h"
-#include "manager/cards/TKReportFRM.h"
-#include "manager/main/ChildWindow.h"
+#include "manager/core/cards/CardPrintRun.h"
+#include "manager/core/cards/CardRules.h"
+#include "manager/core/cards/TKReportFRM.h"
 #include "manager/store/Records.h"
+#include "manager/ui/ChildWindow.h"
 
 #include <QPointer>
 #include <functional>

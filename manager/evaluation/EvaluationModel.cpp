@@ -1,21 +1,18 @@
 #include "manager/evaluation/EvaluationModel.h"
 
-#include "manager/evaluation/ResultListRules.h"
-#include "manager/main/GridLook.h"
+#include "manager/core/evaluation/ResultListRules.h"
+#include "manager/ui/GridColumns.h"
+#include "manager/ui/GridLook.h"
 
 #include <QFont>
 
 namespace {
-struct ColumnDef {
-    const char *title;
-    int width;
-    bool centred;
-};
-constexpr ColumnDef kColumns[EvaluationModel::ColumnCount] = {
-    {"Platz", 50, true},  {"Name", 285, false},          {"Gruppe", 48, true},
-    {"Verein", 0, false}, {"Schützenklasse", 100, true}, {"Bogenklasse", 90, true},
-    {"Tag 1", 60, true},  {"Tag 2", 60, true},           {"Punkte", 70, true},
-    {"Kill", 50, true},   {"Wertung", 0, false}};
+constexpr GridColumn kColumns[EvaluationModel::ColumnCount] = {
+    {"Platz", true, 50},  {"Name", false, 285},          {"Gruppe", true, 48},
+    {"Verein", false, 0}, {"Schützenklasse", true, 100}, {"Bogenklasse", true, 90},
+    {"Tag 1", true, 60},  {"Tag 2", true, 60},           {"Punkte", true, 70},
+    {"Kill", true, 50},   {"Wertung", false, 0}};
+constexpr GridHeader kHeader{false, "Arial", 13};
 
 QVariant optionalNumber(const std::optional<int> &v)
 {
@@ -81,8 +78,7 @@ QVariant EvaluationModel::data(const QModelIndex &index, int role) const
         }
         return {};
     case Qt::TextAlignmentRole:
-        return kColumns[index.column()].centred ? int(Qt::AlignCenter)
-                                                : int(Qt::AlignLeft | Qt::AlignVCenter);
+        return kColumns[index.column()].alignment();
     case Qt::BackgroundRole:
         return GridLook::rowBackground(index.row());
     case Qt::ForegroundRole:
@@ -95,20 +91,7 @@ QVariant EvaluationModel::headerData(int section, Qt::Orientation orientation, i
 {
     if (orientation != Qt::Horizontal || section < 0 || section >= ColumnCount)
         return QAbstractTableModel::headerData(section, orientation, role);
-    switch (role) {
-    case Qt::DisplayRole:
-        return QString::fromUtf8(kColumns[section].title);
-    case Qt::FontRole: {
-        QFont f(QStringLiteral("Arial"));
-        f.setPixelSize(13);
-        f.setItalic(true);
-        return f;
-    }
-    case Qt::TextAlignmentRole:
-        return kColumns[section].centred ? int(Qt::AlignCenter)
-                                         : int(Qt::AlignLeft | Qt::AlignVCenter);
-    }
-    return {};
+    return kHeader.data(kColumns[section], role);
 }
 
 Qt::ItemFlags EvaluationModel::flags(const QModelIndex &index) const

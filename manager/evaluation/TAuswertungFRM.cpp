@@ -1,18 +1,19 @@
 #include "manager/evaluation/TAuswertungFRM.h"
 
+#include "manager/core/evaluation/EvaluationStore.h"
+#include "manager/core/results/PointsValidator.h"
+#include "manager/core/results/ResultsRules.h"
 #include "manager/evaluation/EvaluationModel.h"
-#include "manager/evaluation/EvaluationStore.h"
-#include "manager/main/Dialogs.h"
-#include "manager/main/GridLook.h"
-#include "manager/main/Look.h"
-#include "manager/main/MainServices.h"
-#include "manager/print/PagePreview.h"
-#include "manager/print/Printers.h"
-#include "manager/results/PointsValidator.h"
-#include "manager/results/ResultsRules.h"
 #include "manager/session/Session.h"
 #include "manager/store/StoreError.h"
 #include "manager/store/TournamentFile.h"
+#include "manager/ui/Dialogs.h"
+#include "manager/ui/GridLook.h"
+#include "manager/ui/Look.h"
+#include "manager/ui/MainServices.h"
+#include "manager/ui/PagePreview.h"
+#include "manager/ui/PrinterSink.h"
+#include "manager/ui/Printers.h"
 #include "shared/FileNames.h"
 
 #include <QAbstractItemDelegate>
@@ -111,7 +112,7 @@ TAuswertungFRM::TAuswertungFRM(Session &session, MainServices &services, QWidget
     layout->addWidget(m_header);
     layout->addLayout(body, 1);
 
-    buildPanel();
+    buildPanel(panel);
     buildGrid();
 
     // The window opens on the overview, without touching a place; activation reads it.
@@ -120,9 +121,8 @@ TAuswertungFRM::TAuswertungFRM(Session &session, MainServices &services, QWidget
 
 TAuswertungFRM::~TAuswertungFRM() = default;
 
-void TAuswertungFRM::buildPanel()
+void TAuswertungFRM::buildPanel(QWidget *panel)
 {
-    QWidget *panel = findChild<QWidget *>(QStringLiteral("Panel2"));
     auto *v = new QVBoxLayout(panel);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(2);
@@ -470,7 +470,14 @@ void TAuswertungFRM::DruckenClick()
             return;
     }
     QString error;
-    if (!m_report.print(printer, path, &error))
+    bool printed = false;
+    if (path.isEmpty()) {
+        Print::PrinterSink sink(printer, m_list.setup.heading);
+        printed = m_report.print(sink, &error);
+    } else {
+        printed = m_report.printPdf(path, &error);
+    }
+    if (!printed)
         services().showError(this, error);
 }
 

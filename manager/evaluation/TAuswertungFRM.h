@@ -1,9 +1,9 @@
 #pragma once
 
-#include "manager/evaluation/EvaluationRules.h"
-#include "manager/evaluation/ResultList.h"
-#include "manager/evaluation/TAuswertungRPT.h"
-#include "manager/main/ChildWindow.h"
+#include "manager/core/evaluation/EvaluationRules.h"
+#include "manager/core/evaluation/ResultList.h"
+#include "manager/core/evaluation/TAuswertungRPT.h"
+#include "manager/ui/ChildWindow.h"
 
 #include <QPersistentModelIndex>
 
@@ -61,7 +61,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void buildPanel();
+    void buildPanel(QWidget *panel);
     void buildGrid();
     TournamentFile *tournament() const;
     int dauer() const;

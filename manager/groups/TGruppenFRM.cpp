@@ -1,13 +1,13 @@
 #include "manager/groups/TGruppenFRM.h"
 
 #include "board/BoardBoxes.h"
-#include "manager/groups/GroupPlacement.h"
+#include "manager/core/groups/GroupPlacement.h"
 #include "manager/link/StationLink.h"
-#include "manager/main/Look.h"
 #include "manager/session/Session.h"
 #include "manager/store/ArcherOrder.h"
 #include "manager/store/StoreError.h"
 #include "manager/store/TournamentFile.h"
+#include "manager/ui/Look.h"
 #include "shared/GroupBoardRules.h"
 
 #include <QFocusEvent>

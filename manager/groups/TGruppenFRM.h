@@ -1,7 +1,7 @@
 #pragma once
 
 #include "board/BoardList.h"
-#include "manager/main/ChildWindow.h"
+#include "manager/ui/ChildWindow.h"
 
 #include <memory>
 

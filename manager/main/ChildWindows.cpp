@@ -3,10 +3,10 @@
 #include "manager/cards/TKartenFRM.h"
 #include "manager/evaluation/TAuswertungFRM.h"
 #include "manager/groups/TGruppenFRM.h"
-#include "manager/main/ChildWindow.h"
 #include "manager/registration/TAnmeldungFRM.h"
 #include "manager/results/TErgebnisFRM.h"
 #include "manager/settings/TEinstellungenFRM.h"
+#include "manager/ui/ChildWindow.h"
 
 ChildWindow *createChildWindow(Session &session, MainServices &services, QWidget *parent,
                                ChildKind kind)

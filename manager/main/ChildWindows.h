@@ -1,6 +1,6 @@
 #pragma once
 
-#include "manager/main/ChildKind.h"
+#include "manager/ui/ChildKind.h"
 
 class ChildWindow;
 class MainServices;

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "manager/cards/CardExport.h"
-#include "manager/demo/DemoTournament.h"
-#include "manager/evaluation/ListExport.h"
+#include "manager/core/cards/CardExport.h"
+#include "manager/core/demo/DemoTournament.h"
+#include "manager/core/evaluation/ListExport.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,8 +1,8 @@
 #include "manager/main/OnlineUpdate.h"
 
-#include "manager/main/Dialogs.h"
 #include "manager/main/TUpdateFRM.h"
 #include "manager/main/Version.h"
+#include "manager/ui/Dialogs.h"
 #include "manager/update/UpdateSource.h"
 #include "manager/update/UpdateStarter.h"
 

@@ -1,13 +1,13 @@
 #include "manager/main/SpreadsheetMenu.h"
 
-#include "manager/export/ResultsExport.h"
-#include "manager/main/Dialogs.h"
-#include "manager/main/MainServices.h"
+#include "manager/core/export/ResultsExport.h"
+#include "manager/core/registration/StationSender.h"
 #include "manager/registration/ImportRegistrations.h"
-#include "manager/registration/StationSender.h"
 #include "manager/session/Session.h"
 #include "manager/store/StoreError.h"
 #include "manager/store/TournamentFile.h"
+#include "manager/ui/Dialogs.h"
+#include "manager/ui/MainServices.h"
 
 #include <QAction>
 #include <QMenu>
@@ -43,7 +43,6 @@ void SpreadsheetMenu::importRegistrations()
                                                          station, m_session.folders().data);
     if (added.isEmpty())
         return;
-    m_session.notifyArchersChanged();
     m_services.showStatusText(added.size() == 1
                                   ? QStringLiteral("1 Anmeldung importiert.")
                                   : QStringLiteral("%1 Anmeldungen importiert.").arg(added.size()));

@@ -1,20 +1,19 @@
 #include "manager/main/TMainForm.h"
 
-#include "manager/backup/TournamentBackup.h"
 #include "manager/main/SpreadsheetMenu.h"
 
 #include "manager/link/StationLink.h"
-#include "manager/main/ChildWindow.h"
 #include "manager/main/ChildWindows.h"
-#include "manager/main/Dialogs.h"
 #include "manager/main/FunctionButtons.h"
-#include "manager/main/Led.h"
-#include "manager/main/Look.h"
 #include "manager/main/OnlineUpdate.h"
 #include "manager/main/TAboutBox.h"
 #include "manager/session/Session.h"
 #include "manager/store/StoreError.h"
 #include "manager/store/TournamentFile.h"
+#include "manager/ui/ChildWindow.h"
+#include "manager/ui/Dialogs.h"
+#include "manager/ui/Led.h"
+#include "manager/ui/Look.h"
 
 #include <QAction>
 #include <QApplication>
@@ -68,8 +67,6 @@ TMainForm::TMainForm(Session &session, QWidget *parent) : QMainWindow(parent), m
     statusBar()->setObjectName(QStringLiteral("StatusBar"));
     statusBar()->setSizeGripEnabled(true);
     m_about = new TAboutBox(this);
-    m_backup = new TournamentBackup(this);
-    connect(m_backup, &TournamentBackup::backupFailed, this, &TMainForm::showStatusText);
     connectSession();
     if (m_session.isOpen())
         turnierOpened();
@@ -83,7 +80,6 @@ TMainForm::~TMainForm()
     m_session.disconnect(this);
     m_session.link().disconnect(this);
     closeChildWindows();
-    m_backup->stop();
     for (const QPointer<ChildWindow> &w : m_children)
         delete w.data();
 }
@@ -93,15 +89,9 @@ void TMainForm::connectSession()
     connect(&m_session, &Session::aboutToClose, this, &TMainForm::closeChildWindows);
     connect(&m_session, &Session::tournamentOpened, this, &TMainForm::turnierOpened);
     connect(&m_session, &Session::tournamentClosed, this, &TMainForm::turnierClosed);
-    for (auto signal : {&Session::archersChanged, &Session::settingsSaved})
-        connect(&m_session, signal, this, &TMainForm::applyFunctionButtons);
-    connect(&m_session, &Session::settingsSaved, this, [this] {
-        try {
-            m_backup->setTournamentName(m_session.tournament()->settings().name);
-        } catch (const StoreError &) {
-            // The backups keep the name the tournament was opened with.
-        }
-    });
+    connect(&m_session, &Session::changed, this, &TMainForm::applyFunctionButtons);
+    connect(&m_session, &Session::settingsSaved, this, &TMainForm::applyFunctionButtons);
+    connect(&m_session, &Session::backupFailed, this, &TMainForm::showStatusText);
     connect(&m_session, &Session::transferRunningChanged, this, &TMainForm::applyFunctionButtons);
     connect(&m_session, &Session::storeFailed, this,
             [this](const QString &text) { showError(this, text); });
@@ -195,6 +185,7 @@ void TMainForm::buildMenus()
         a->setIcon(style()->standardIcon(edits[i].icon));
         setHint(a, QString::fromUtf8(edits[i].hint));
         connect(a, &QAction::triggered, this, [this, i] { editAction(i); });
+        m_editActions << a;
     }
 
     QMenu *fenster = bar->addMenu(QStringLiteral("&Fenster"));
@@ -210,6 +201,7 @@ void TMainForm::buildMenus()
         a->setObjectName(QString::fromLatin1(w[0]));
         a->setToolTip(a->text().remove(QLatin1Char('&')));
         a->setVisible(false);
+        m_windowActions << a;
     }
     fenster->menuAction()->setVisible(false);
 
@@ -262,11 +254,10 @@ void TMainForm::buildToolBar()
     m_toolNew = toolButton("ToolButton9", m_fileNew);
     m_toolOpen = toolButton("ToolButton1", m_fileOpen);
     tb->addSeparator();
-    for (const char *name : {"EditCut1", "EditCopy1", "EditPaste1"})
-        tb->addAction(findChild<QAction *>(QString::fromLatin1(name)));
+    tb->addActions(m_editActions);
     tb->addSeparator();
-    for (const char *name : {"WindowCascade1", "WindowTileHorizontal1", "WindowTileVertical1"})
-        tb->addAction(findChild<QAction *>(QString::fromLatin1(name)));
+    // Cascade and the two tilings; minimising and arranging all stay in the menu.
+    tb->addActions(m_windowActions.mid(0, 3));
 }
 
 void TMainForm::buildPanel()
@@ -452,7 +443,6 @@ void TMainForm::turnierOpened()
     setHint(m_toolNew, kHintSettings);
     setWindowTitle(QStringLiteral("Korvane - ") + m_session.tournamentName());
     applyFunctionButtons();
-    m_backup->start(m_session.tournament()->path(), m_session.tournamentName());
 }
 
 void TMainForm::turnierClosed()
@@ -462,7 +452,6 @@ void TMainForm::turnierClosed()
     setHint(m_toolNew, kHintNew);
     setWindowTitle(QStringLiteral("Korvane"));
     applyFunctionButtons();
-    m_backup->stop();
 }
 
 void TMainForm::applyFunctionButtons()

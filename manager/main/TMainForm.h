@@ -1,7 +1,7 @@
 #pragma once
 
-#include "manager/main/ChildKind.h"
-#include "manager/main/MainServices.h"
+#include "manager/ui/ChildKind.h"
+#include "manager/ui/MainServices.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -18,7 +18,6 @@ class QToolButton;
 class Session;
 class SpreadsheetMenu;
 class TAboutBox;
-class TournamentBackup;
 
 // The manager's main window: function buttons, menus, the status light and the one child window
 // that fills the work area. It shows what the session has open and follows its signals; the
@@ -75,7 +74,6 @@ private:
     TAboutBox *m_about = nullptr;
     OnlineUpdate *m_update = nullptr;
     SpreadsheetMenu *m_spreadsheets = nullptr;
-    TournamentBackup *m_backup = nullptr;
     QString m_pendingFile;
     std::array<QPointer<ChildWindow>, 6> m_children;
     bool m_firstShown = false;
@@ -83,6 +81,8 @@ private:
 
     QAction *m_fileNew = nullptr, *m_fileOpen = nullptr, *m_fileExit = nullptr;
     QAction *m_fileOpenItem = nullptr, *m_fileCloseItem = nullptr;
+    QList<QAction *> m_editActions;   // cut, copy, paste
+    QList<QAction *> m_windowActions; // the window menu's entries in its order
     QMenu *m_netzwerk = nullptr, *m_updateMenu = nullptr;
     QToolButton *m_toolNew = nullptr, *m_toolOpen = nullptr;
     QProgressBar *m_fortschritt = nullptr;

@@ -4,8 +4,6 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrinter>
-#include <QPrinterInfo>
 #include <QSaveFile>
 
 namespace Print {
@@ -27,47 +25,6 @@ void paintOnPaper(PagePainter &pagePainter, QPainter &painter, QPagedPaintDevice
     // device rounds (PDF pages come in whole points) must not stretch the page.
     const qreal dotsPerMm = device.logicalDpiX() / 25.4;
     pagePainter.paint(painter, page, QRectF(QPointF(0, 0), page.size * dotsPerMm));
-}
-
-// --- printer -------------------------------------------------------------------------------
-
-PrinterSink::PrinterSink(const QString &printerName, const QString &title)
-    : m_printer(printerName), m_title(title)
-{
-}
-
-bool PrinterSink::printJob(const QList<Page> &pages, int copies, QString *error)
-{
-    if (pages.isEmpty())
-        return true;
-    const QPrinterInfo info = QPrinterInfo::printerInfo(m_printer);
-    if (info.isNull()) {
-        *error = QStringLiteral("Der Drucker „%1“ ist nicht verfügbar.").arg(m_printer);
-        return false;
-    }
-    QPrinter printer(info, QPrinter::HighResolution);
-    printer.setDocName(m_title);
-    printer.setCopyCount(copies);
-    printer.setFullPage(true);
-    printer.setPageLayout(pageLayout(pages.first()));
-    QPainter painter;
-    if (!painter.begin(&printer)) {
-        *error = QStringLiteral("Der Drucker „%1“ nimmt keinen Druckauftrag an.").arg(m_printer);
-        return false;
-    }
-    for (qsizetype i = 0; i < pages.size(); ++i) {
-        if (i > 0) {
-            printer.setPageLayout(pageLayout(pages.at(i)));
-            printer.newPage();
-        }
-        paintOnPaper(m_painter, painter, printer, pages.at(i));
-    }
-    const bool ended = painter.end();
-    if (!ended || printer.printerState() == QPrinter::Error) {
-        *error = QStringLiteral("Der Drucker „%1“ meldet einen Fehler.").arg(m_printer);
-        return false;
-    }
-    return true;
 }
 
 // --- PDF -------------------------------------------------------------------------------------

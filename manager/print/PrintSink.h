@@ -26,19 +26,6 @@ public:
     virtual bool finish(QString *error) = 0;
 };
 
-// Every job is a job of its own on a system printer, with the copies left to the printer.
-class PrinterSink : public PrintSink {
-public:
-    PrinterSink(const QString &printerName, const QString &title);
-    bool printJob(const QList<Page> &pages, int copies, QString *error) override;
-    bool finish(QString *) override { return true; }
-
-private:
-    QString m_printer;
-    QString m_title;
-    PagePainter m_painter;
-};
-
 // All jobs of a run become pages of one PDF file, each job repeated for its copies. The file
 // appears under its name only when the run finishes well; until then, and after a failure, an
 // earlier file of that name stays as it was. A run without a single page writes no file.

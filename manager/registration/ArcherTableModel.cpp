@@ -1,24 +1,19 @@
 #include "manager/registration/ArcherTableModel.h"
 
-#include "manager/main/GridLook.h"
+#include "manager/ui/GridColumns.h"
+#include "manager/ui/GridLook.h"
 
 #include <QColor>
 #include <QFont>
 #include <algorithm>
 
 namespace {
-struct ColumnDef {
-    const char *field;
-    const char *title;
-    bool centred;
-};
-constexpr ColumnDef kColumns[ArcherTableModel::ColumnCount] = {{"Name", "Name", false},
-                                                               {"Verein", "Verein", false},
-                                                               {"Klasse", "Klasse", true},
-                                                               {"Bogen", "Bogen", true},
-                                                               {"AnwTage", "Anwesend", true}};
-
-const QColor kSortTitle(0x00, 0x00, 0xFF);
+constexpr GridColumn kColumns[ArcherTableModel::ColumnCount] = {{"Name", false, 0, "Name"},
+                                                                {"Verein", false, 0, "Verein"},
+                                                                {"Klasse", true, 0, "Klasse"},
+                                                                {"Bogen", true, 0, "Bogen"},
+                                                                {"Anwesend", true, 0, "AnwTage"}};
+constexpr GridHeader kHeader{true};
 } // namespace
 
 ArcherTableModel::ArcherTableModel(QObject *parent) : QAbstractTableModel(parent) {}
@@ -54,8 +49,7 @@ QVariant ArcherTableModel::data(const QModelIndex &index, int role) const
         }
         return {};
     case Qt::TextAlignmentRole:
-        return kColumns[index.column()].centred ? int(Qt::AlignCenter)
-                                                : int(Qt::AlignLeft | Qt::AlignVCenter);
+        return kColumns[index.column()].alignment();
     case Qt::BackgroundRole:
         return GridLook::rowBackground(index.row());
     case Qt::ForegroundRole:
@@ -68,23 +62,7 @@ QVariant ArcherTableModel::headerData(int section, Qt::Orientation orientation, 
 {
     if (orientation != Qt::Horizontal || section < 0 || section >= ColumnCount)
         return QAbstractTableModel::headerData(section, orientation, role);
-    const bool sorted = section == columnForOrder(m_order);
-    switch (role) {
-    case Qt::DisplayRole:
-        return QString::fromUtf8(kColumns[section].title);
-    case Qt::FontRole: {
-        QFont f;
-        f.setItalic(true);
-        f.setBold(sorted);
-        return f;
-    }
-    case Qt::ForegroundRole:
-        return sorted ? kSortTitle : QColor(Qt::black);
-    case Qt::TextAlignmentRole:
-        return kColumns[section].centred ? int(Qt::AlignCenter)
-                                         : int(Qt::AlignLeft | Qt::AlignVCenter);
-    }
-    return {};
+    return kHeader.data(kColumns[section], role, section == columnForOrder(m_order));
 }
 
 void ArcherTableModel::setArchers(QList<Archer> archers, ArcherOrder order)

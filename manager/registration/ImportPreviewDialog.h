@@ -1,6 +1,6 @@
 #pragma once
 
-#include "manager/registration/RegistrationImport.h"
+#include "manager/core/registration/RegistrationImport.h"
 
 #include <QDialog>
 

@@ -1,10 +1,10 @@
 #include "manager/registration/ImportRegistrations.h"
 
-#include "manager/main/Dialogs.h"
+#include "manager/core/registration/RegistrationImport.h"
+#include "manager/core/registration/StationSender.h"
 #include "manager/registration/ImportPreviewDialog.h"
-#include "manager/registration/RegistrationImport.h"
-#include "manager/registration/StationSender.h"
 #include "manager/store/StoreError.h"
+#include "manager/ui/Dialogs.h"
 
 namespace ImportRegistrations {
 

@@ -1,16 +1,16 @@
 #include "manager/registration/TAnmeldungFRM.h"
 
-#include "manager/main/Dialogs.h"
-#include "manager/main/GridLook.h"
-#include "manager/main/Look.h"
-#include "manager/main/MainServices.h"
-#include "manager/main/ScannerInput.h"
+#include "manager/core/registration/RegistrationStore.h"
+#include "manager/core/registration/StationSender.h"
 #include "manager/registration/ArcherTableModel.h"
-#include "manager/registration/RegistrationStore.h"
-#include "manager/registration/StationSender.h"
 #include "manager/session/Session.h"
 #include "manager/store/StoreError.h"
 #include "manager/store/TournamentFile.h"
+#include "manager/ui/Dialogs.h"
+#include "manager/ui/GridLook.h"
+#include "manager/ui/Look.h"
+#include "manager/ui/MainServices.h"
+#include "manager/ui/ScannerInput.h"
 
 #include <QAction>
 #include <QApplication>
@@ -431,11 +431,6 @@ void TAnmeldungFRM::FormActivate()
     m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 4);
 }
 
-void TAnmeldungFRM::FormDeactivate()
-{
-    session().notifyArchersChanged();
-}
-
 // ---- modes ------------------------------------------------------------------------------------
 
 void TAnmeldungFRM::toNewEntryMode()
@@ -519,7 +514,6 @@ void TAnmeldungFRM::SpeichernClick()
     selectRow(m_model->place(saved.archer));
     updateHeader();
     applyDayBoxes(defaultDayBoxes(dauer()));
-    session().notifyArchersChanged();
     m_name->setFocus();
     if (saved.poolSkipped)
         services().showStatusText(
@@ -553,7 +547,6 @@ void TAnmeldungFRM::LoeschenClick()
     m_model->removeArcher(a.id);
     selectRow(qMin(row, m_model->rowCount() - 1));
     updateHeader();
-    session().notifyArchersChanged();
     applyDayBoxes(defaultDayBoxes(dauer()));
     fillSuggestions();
     fillLists();

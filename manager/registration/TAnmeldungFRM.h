@@ -1,8 +1,8 @@
 #pragma once
 
-#include "manager/main/ChildWindow.h"
-#include "manager/registration/RegistrationRules.h"
+#include "manager/core/registration/RegistrationRules.h"
 #include "manager/store/Records.h"
+#include "manager/ui/ChildWindow.h"
 
 #include <memory>
 #include <optional>
@@ -44,7 +44,6 @@ public:
     void NameExit(QLineEdit *box);
     // The function-button rule (the group, results and evaluation functions need archers) runs
     // again: the main window applies it to what the session now holds.
-    void FormDeactivate() override;
 
     bool isEditMode() const { return m_editId.has_value(); }
     ArcherTableModel *model() const { return m_model; }

@@ -1,8 +1,8 @@
 #include "manager/results/PointsCellDelegate.h"
 
+#include "manager/core/results/PointsValidator.h"
+#include "manager/core/results/ResultsRules.h"
 #include "manager/results/PointsGrid.h"
-#include "manager/results/PointsValidator.h"
-#include "manager/results/ResultsRules.h"
 
 #include <QAction>
 #include <QKeyEvent>

@@ -1,8 +1,9 @@
 #include "manager/results/ResultsTableModel.h"
 
-#include "manager/main/GridLook.h"
-#include "manager/results/ResultsRules.h"
+#include "manager/core/results/ResultsRules.h"
 #include "manager/store/StoreError.h"
+#include "manager/ui/GridColumns.h"
+#include "manager/ui/GridLook.h"
 
 #include <QColor>
 #include <QFont>
@@ -10,7 +11,7 @@
 using namespace ResultsRules;
 
 namespace {
-const QColor kSortTitle(0x00, 0x00, 0xFF);
+constexpr GridHeader kHeader{true};
 const QColor kImplausible(0xC0, 0x00, 0x00);
 
 QVariant shown(std::optional<int> v)
@@ -140,23 +141,10 @@ QVariant ResultsTableModel::headerData(int section, Qt::Orientation orientation,
 {
     if (orientation != Qt::Horizontal || section < 0 || section >= ColumnCount)
         return QAbstractTableModel::headerData(section, orientation, role);
-    const bool sorted = section == columnForOrder(m_order);
-    switch (role) {
-    case Qt::DisplayRole:
+    if (role == Qt::DisplayRole)
         return title(section);
-    case Qt::FontRole: {
-        QFont f;
-        f.setItalic(true);
-        f.setBold(sorted || isDayColumn(section));
-        return f;
-    }
-    case Qt::ForegroundRole:
-        return sorted ? kSortTitle : QColor(Qt::black);
-    case Qt::TextAlignmentRole:
-        return section <= VereinColumn ? int(Qt::AlignLeft | Qt::AlignVCenter)
-                                       : int(Qt::AlignCenter);
-    }
-    return {};
+    const GridColumn column{nullptr, section > VereinColumn};
+    return kHeader.data(column, role, section == columnForOrder(m_order), isDayColumn(section));
 }
 
 void ResultsTableModel::setRows(QList<ResultRow> rows, ArcherOrder order)

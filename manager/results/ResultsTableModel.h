@@ -1,6 +1,6 @@
 #pragma once
 
-#include "manager/results/ResultsStore.h"
+#include "manager/core/results/ResultsStore.h"
 
 #include <QAbstractTableModel>
 #include <QList>

@@ -1,20 +1,20 @@
 #include "manager/results/TErgebnisFRM.h"
 
-#include "manager/main/Dialogs.h"
-#include "manager/main/GridLook.h"
-#include "manager/main/Look.h"
-#include "manager/main/MainServices.h"
-#include "manager/main/ScannerInput.h"
-#include "manager/registration/RegistrationRules.h"
+#include "manager/core/registration/RegistrationRules.h"
+#include "manager/core/results/ResultsRules.h"
+#include "manager/core/results/ResultsStore.h"
 #include "manager/results/PointsCellDelegate.h"
 #include "manager/results/PointsGrid.h"
-#include "manager/results/ResultsRules.h"
-#include "manager/results/ResultsStore.h"
 #include "manager/results/ResultsTableModel.h"
 #include "manager/results/TRechnerFRM.h"
 #include "manager/session/Session.h"
 #include "manager/store/StoreError.h"
 #include "manager/store/TournamentFile.h"
+#include "manager/ui/Dialogs.h"
+#include "manager/ui/GridLook.h"
+#include "manager/ui/Look.h"
+#include "manager/ui/MainServices.h"
+#include "manager/ui/ScannerInput.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

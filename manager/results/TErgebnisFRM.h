@@ -1,7 +1,7 @@
 #pragma once
 
-#include "manager/main/ChildWindow.h"
-#include "manager/results/ResultsView.h"
+#include "manager/core/results/ResultsView.h"
+#include "manager/ui/ChildWindow.h"
 
 #include <QModelIndex>
 #include <optional>

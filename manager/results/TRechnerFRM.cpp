@@ -1,12 +1,12 @@
 #include "manager/results/TRechnerFRM.h"
 
-#include "manager/main/Dialogs.h"
-#include "manager/main/Look.h"
+#include "manager/core/results/ResultsRules.h"
+#include "manager/core/results/ResultsStore.h"
 #include "manager/results/PointsCellDelegate.h"
 #include "manager/results/PointsGrid.h"
-#include "manager/results/ResultsRules.h"
-#include "manager/results/ResultsStore.h"
 #include "manager/results/TargetPointsModel.h"
+#include "manager/ui/Dialogs.h"
+#include "manager/ui/Look.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>

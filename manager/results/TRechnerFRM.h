@@ -1,6 +1,6 @@
 #pragma once
 
-#include "manager/results/CalculatorSums.h"
+#include "manager/core/results/CalculatorSums.h"
 #include "manager/store/Records.h"
 
 #include <QDialog>

@@ -1,8 +1,9 @@
 #include "manager/results/TargetPointsModel.h"
 
-#include "manager/main/GridLook.h"
-#include "manager/results/ResultsRules.h"
+#include "manager/core/results/ResultsRules.h"
 #include "manager/store/StoreError.h"
+#include "manager/ui/GridColumns.h"
+#include "manager/ui/GridLook.h"
 
 #include <QColor>
 #include <QFont>
@@ -105,20 +106,10 @@ QVariant TargetPointsModel::headerData(int section, Qt::Orientation orientation,
 {
     if (orientation != Qt::Horizontal || section < 0 || section >= ColumnCount)
         return QAbstractTableModel::headerData(section, orientation, role);
-    switch (role) {
-    case Qt::DisplayRole:
-        return section == ScheibeColumn
-                   ? QStringLiteral("Scheibe")
-                   : (section == Tag1Column ? QStringLiteral("Tag 1") : QStringLiteral("Tag 2"));
-    case Qt::FontRole: {
-        QFont f;
-        f.setItalic(true);
-        return f;
-    }
-    case Qt::TextAlignmentRole:
-        return int(Qt::AlignCenter);
-    }
-    return {};
+    static constexpr GridColumn kColumns[ColumnCount] = {
+        {"Scheibe", true}, {"Tag 1", true}, {"Tag 2", true}};
+    constexpr GridHeader kHeader;
+    return kHeader.data(kColumns[section], role);
 }
 
 void TargetPointsModel::setRows(QList<TargetPoints> rows)

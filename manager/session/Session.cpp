@@ -1,6 +1,7 @@
 #include "manager/session/Session.h"
 
 #include "manager/link/StationLink.h"
+#include "manager/session/TournamentBackup.h"
 #include "manager/store/StoreError.h"
 #include "manager/store/TournamentFile.h"
 #include "shared/TextCut.h"
@@ -13,10 +14,21 @@ constexpr int kResetNameLength = 255;
 } // namespace
 
 Session::Session(const Folders &folders, QObject *parent)
-    : QObject(parent), m_folders(folders), m_link(new StationLink(this))
+    : QObject(parent), m_folders(folders), m_link(new StationLink(this)),
+      m_backup(new TournamentBackup(this))
 {
     connect(m_link, &StationLink::transferRunningChanged, this, &Session::transferRunningChanged);
     connect(m_link, &StationLink::storeFailed, this, &Session::storeFailed);
+    connect(m_backup, &TournamentBackup::backupFailed, this, &Session::backupFailed);
+    connect(this, &Session::changed, this, [this](TournamentChanges what) {
+        if (!what.testFlag(TournamentChange::Settings) || !m_tournament)
+            return;
+        try {
+            m_backup->setTournamentName(m_tournament->settings().name);
+        } catch (const StoreError &) {
+            // The backups keep the name the tournament was opened with.
+        }
+    });
 }
 
 Session::~Session()
@@ -24,6 +36,9 @@ Session::~Session()
     // The link goes first: it must not touch the file on its way out.
     m_link->setTournament(nullptr);
     delete m_link;
+    m_backup->stop();
+    if (m_tournament)
+        m_tournament->setChangeHandler({});
     m_tournament.reset();
     m_config.close();
 }
@@ -74,7 +89,9 @@ void Session::adopt(std::unique_ptr<TournamentFile> file)
         m_name.clear();
         emit storeFailed(e.message());
     }
+    m_tournament->setChangeHandler([this](TournamentChanges what) { emit changed(what); });
     m_link->setTournament(m_tournament.get());
+    m_backup->start(m_tournament->path(), m_name);
     emit tournamentOpened();
 }
 
@@ -130,12 +147,10 @@ void Session::close()
     emit aboutToClose();
     m_link->tournamentClosed();
     m_link->setTournament(nullptr);
+    m_backup->stop();
+    if (m_tournament)
+        m_tournament->setChangeHandler({});
     m_tournament.reset();
     m_name.clear();
     emit tournamentClosed();
-}
-
-void Session::notifyArchersChanged()
-{
-    emit archersChanged();
 }

@@ -3,17 +3,20 @@
 #include "manager/store/ConfigDb.h"
 #include "manager/store/Folders.h"
 #include "manager/store/Records.h"
+#include "manager/store/TournamentChange.h"
 
 #include <QObject>
 #include <QString>
 #include <memory>
 
 class StationLink;
+class TournamentBackup;
 class TournamentFile;
 
-// What the manager has open: the configuration database, at most one tournament file and the
-// station link that works on it. Opening, making and closing a tournament go through here, and
-// the signals tell the windows what happened; the session itself shows nothing.
+// What the manager has open: the configuration database, at most one tournament file, the
+// station link that works on it and its backups. Opening, making and closing a tournament go
+// through here, and the signals tell the windows what happened; the session itself shows
+// nothing. A session without a main window (the command line, a test) works the same.
 //
 // Operations that fail throw StoreError with a German text; the caller shows it. Failures the
 // link meets on its own come as storeFailed().
@@ -32,6 +35,7 @@ public:
     QString templatePath() const;
     ConfigDb &config() { return m_config; }
     StationLink &link() { return *m_link; }
+    TournamentBackup &backup() { return *m_backup; }
 
     TournamentFile *tournament() const { return m_tournament.get(); }
     bool isOpen() const { return m_tournament != nullptr; }
@@ -57,9 +61,6 @@ public:
     // Closes the tournament: first the windows (aboutToClose), then the link and the file.
     void close();
 
-    // A window added, changed or deleted archers.
-    void notifyArchersChanged();
-
 signals:
     // The tournament is about to close; windows working on it close now.
     void aboutToClose();
@@ -67,12 +68,15 @@ signals:
     void tournamentClosed();
     // The open tournament's settings were saved.
     void settingsSaved();
-    // Archers were added, changed or deleted.
-    void archersChanged();
+    // A write into the open tournament was committed (by a window, the link, an import …):
+    // what it changed.
+    void changed(TournamentChanges what);
     // The list of archers goes out to the station (true) or has gone (false).
     void transferRunningChanged(bool running);
     // Reading or writing a file failed outside of a call; the text is for an error box.
     void storeFailed(const QString &message);
+    // A backup could not be made; German text for the status bar, once per run of failures.
+    void backupFailed(const QString &message);
 
 private:
     void adopt(std::unique_ptr<TournamentFile> file);
@@ -82,4 +86,5 @@ private:
     std::unique_ptr<TournamentFile> m_tournament;
     QString m_name;
     StationLink *m_link;
+    TournamentBackup *m_backup;
 };

@@ -1,13 +1,13 @@
 #include "manager/settings/TEinstellungenFRM.h"
 
-#include "manager/main/Dialogs.h"
-#include "manager/main/Look.h"
-#include "manager/main/ScannerInput.h"
+#include "manager/core/settings/SettingsRules.h"
 #include "manager/session/Session.h"
-#include "manager/settings/SettingsRules.h"
 #include "manager/store/Schema.h"
 #include "manager/store/StoreError.h"
 #include "manager/store/TournamentFile.h"
+#include "manager/ui/Dialogs.h"
+#include "manager/ui/Look.h"
+#include "manager/ui/ScannerInput.h"
 
 #include <QCheckBox>
 #include <QDate>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "manager/main/ChildWindow.h"
 #include "manager/store/Records.h"
+#include "manager/ui/ChildWindow.h"
 
 #include <optional>
 

@@ -3,11 +3,11 @@
 #include "manager/update/UpdateHttp.h"
 
 #include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
-class QNetworkReply;
 struct UpdateSource;
 
 // Asks the update server for the newest build number ("/Korvane/Ver.txt") and compares it with

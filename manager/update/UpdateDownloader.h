@@ -5,13 +5,13 @@
 #include <QByteArray>
 #include <QFile>
 #include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QUrl>
 #include <memory>
 
-class QNetworkReply;
 class QTemporaryDir;
 
 // Fetches a setup file and proves where it came from: HEAD for its size, GET into a folder made

@@ -1,7 +1,20 @@
-# Fails when a source under FOLDER includes a header under one of the folders in FORBIDDEN
-# (a ;-list such as "manager/;station/"). Run with cmake -P; the layers of the programs are
-# kept by it where a target's own links cannot keep them.
-file(GLOB_RECURSE sources "${FOLDER}/*.h" "${FOLDER}/*.cpp")
+# Fails when a source under one of the folders in FOLDERS includes a header under one of the
+# folders in FORBIDDEN (;-lists such as "manager/;station/"), or, with WIDGETS set to the Qt
+# Widgets include folder, any header of Qt Widgets. Run with cmake -P; the layers of the programs
+# are kept by it where a target's own links cannot keep them.
+set(sources "")
+foreach(folder IN LISTS FOLDERS)
+  file(GLOB_RECURSE found_sources "${folder}/*.h" "${folder}/*.cpp")
+  list(APPEND sources ${found_sources})
+endforeach()
+if(NOT sources)
+  message(FATAL_ERROR "no sources under ${FOLDERS}")
+endif()
+set(widget_headers "")
+if(WIDGETS)
+  file(GLOB widget_headers RELATIVE "${WIDGETS}" "${WIDGETS}/Q*")
+  list(APPEND widget_headers QtWidgets)
+endif()
 set(found "")
 foreach(source IN LISTS sources)
   file(STRINGS "${source}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
@@ -11,6 +24,12 @@ foreach(source IN LISTS sources)
         string(APPEND found "\n  ${source}: ${line}")
       endif()
     endforeach()
+    if(widget_headers AND line MATCHES "<(QtWidgets/)?([A-Za-z0-9_.]+)>")
+      list(FIND widget_headers "${CMAKE_MATCH_2}" at)
+      if(NOT at EQUAL -1)
+        string(APPEND found "\n  ${source}: ${line} (Qt Widgets)")
+      endif()
+    endif()
   endforeach()
 endforeach()
 if(found)

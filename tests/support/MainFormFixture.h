@@ -4,12 +4,12 @@
 // open and, unless asked otherwise, a main window on it. Header-only, so only programs that link
 // korvane_manager pull it in.
 
-#include "manager/main/ChildWindow.h"
-#include "manager/main/Dialogs.h"
 #include "manager/main/TMainForm.h"
 #include "manager/session/Session.h"
 #include "manager/store/Folders.h"
 #include "manager/store/TournamentFile.h"
+#include "manager/ui/ChildWindow.h"
+#include "manager/ui/Dialogs.h"
 #include "tests/support/TestSupport.h"
 
 #include <QCoreApplication>

@@ -5,7 +5,7 @@
 #include "manager/cards/TKartenFRM.h"
 #include "manager/link/StationLink.h"
 #include "manager/print/PrintSink.h"
-#include "manager/print/Printers.h"
+#include "manager/ui/Printers.h"
 #include "tests/support/MainFormFixture.h"
 #include "tests/support/PdfReadback.h"
 

@@ -2,7 +2,7 @@
 // in-place correction, the saved selectors, the preview's page selector and printing to a PDF.
 #include "manager/evaluation/EvaluationModel.h"
 #include "manager/evaluation/TAuswertungFRM.h"
-#include "tests/manager/evaluation/EvaluationFixture.h"
+#include "tests/manager/core/evaluation/EvaluationFixture.h"
 #include "tests/support/MainFormFixture.h"
 #include "tests/support/PdfReadback.h"
 

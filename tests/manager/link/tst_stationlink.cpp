@@ -3,7 +3,7 @@
 // real broadcast between two test hosts.
 #include "manager/link/DiscoveryCounter.h"
 #include "manager/link/StationLink.h"
-#include "manager/main/Led.h"
+#include "manager/ui/Led.h"
 #include "tests/manager/link/StationStandIn.h"
 #include "tests/support/MainFormFixture.h"
 #include "tests/support/Netns.h"
@@ -537,7 +537,9 @@ void TestStationLink::groupBoardStaysShutDuringTransfer()
     rig.station.onRecord = [&](const StationRecord &, int position) {
         if (position != 1)
             return;
-        rig.fx.session->notifyArchersChanged();
+        // Rewritten as it is: a committed write of the archers, announced by the session.
+        TournamentFile &file = *rig.fx.session->tournament();
+        file.updateArcher(file.archers().first());
         shutWhileTransferring =
             rig.link().isTransferring() && !rig.enabled("GruppenBTN") && rig.enabled("ErgebnisBTN");
     };

@@ -1,8 +1,8 @@
 #include "manager/main/CommandLine.h"
-#include "manager/main/Dialogs.h"
 #include "manager/main/Startup.h"
 #include "manager/store/Folders.h"
 #include "manager/store/TournamentFile.h"
+#include "manager/ui/Dialogs.h"
 #include "tests/support/TestSupport.h"
 
 #include <QtTest>

@@ -2,9 +2,9 @@
 // command line, failures on open and start, the single instance, stop signals.
 #include "manager/link/StationLink.h"
 #include "manager/main/FunctionButtons.h"
-#include "manager/main/Led.h"
 #include "manager/main/Startup.h"
 #include "manager/main/TAboutBox.h"
+#include "manager/ui/Led.h"
 #include "shared/SingleInstance.h"
 #include "tests/support/MainFormFixture.h"
 
@@ -128,12 +128,11 @@ private slots:
         MainFormFixture fx;
         fx.openTournament(makeTournament(fx, "A", 0));
         QCOMPARE(enabledFunctionButtons(fx), (QStringList{"AnmeldungBTN", "KartenBTN"}));
-        // An archer written by some window: the buttons follow as soon as the session is told.
+        // An archer written by some window: the buttons follow as soon as it is committed.
         Archer a;
         a.name = QStringLiteral("Jäger");
         a.anwTage = 12;
         fx.session->tournament()->insertArcher(a);
-        fx.session->notifyArchersChanged();
         QCOMPARE(enabledFunctionButtons(fx), (QStringList{"AnmeldungBTN", "GruppenBTN", "KartenBTN",
                                                           "ErgebnisBTN", "AuswertungBTN"}));
         // Closed by the session itself: the windows go and the main window follows.

@@ -2,9 +2,10 @@
 // PDF, the PDF file appearing only when a run finishes, printers and the preview.
 #include "manager/print/Barcode.h"
 #include "manager/print/PagePainter.h"
-#include "manager/print/PagePreview.h"
 #include "manager/print/PrintSink.h"
-#include "manager/print/Printers.h"
+#include "manager/ui/PagePreview.h"
+#include "manager/ui/PrinterSink.h"
+#include "manager/ui/Printers.h"
 #include "tests/support/PdfReadback.h"
 
 #include <QFile>

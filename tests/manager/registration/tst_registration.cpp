@@ -1,11 +1,11 @@
+#include "manager/core/registration/StationSender.h"
 #include "manager/link/StationLink.h"
-#include "manager/main/MainServices.h"
-#include "manager/main/ScannerInput.h"
 #include "manager/registration/ArcherTableModel.h"
-#include "manager/registration/StationSender.h"
 #include "manager/registration/TAnmeldungFRM.h"
 #include "manager/store/Folders.h"
 #include "manager/store/StoreError.h"
+#include "manager/ui/MainServices.h"
+#include "manager/ui/ScannerInput.h"
 #include "tests/support/MainFormFixture.h"
 
 #include <QAction>
@@ -1040,11 +1040,11 @@ void TestRegistration::activationRunsAgainAfterModalDialog()
     d.klasse()->setCurrentIndex(d.klasse()->findText(QStringLiteral("Damen")));
     d.bogen()->setCurrentIndex(d.bogen()->findText(QStringLiteral("LB")));
     // Another window of the program registers an archer behind the desk's back.
+    QSignalSpy rule(d.fx.session.get(), &Session::changed);
     d.file().insertArcher(archer(QStringLiteral("Neben, Nora")));
     QCOMPARE(d.header(), QStringLiteral("Anmeldungen (0)"));
 
     // A modal dialog takes the activation and gives it back.
-    QSignalSpy rule(d.fx.session.get(), &Session::archersChanged);
     QDialog dialog(d.main);
     QTimer::singleShot(200, &dialog, &QDialog::accept);
     dialog.exec();
@@ -1054,7 +1054,7 @@ void TestRegistration::activationRunsAgainAfterModalDialog()
     // that would).
     QVERIFY(d.fx.activate());
     QTRY_COMPARE(d.header(), QStringLiteral("Anmeldungen (1)"));
-    // Deactivation ran the function-button rule; the buttons know the new archer.
+    // The committed write ran the function-button rule; the buttons know the new archer.
     QVERIFY(rule.count() > 0);
     QVERIFY(d.buttonEnabled("GruppenBTN"));
     // What was chosen in the entry panel is still chosen.
@@ -1075,7 +1075,7 @@ void TestRegistration::deskWorksWithoutMainWindow()
     MainFormFixture fx(MainFormFixture::Options{{}, false});
     fx.openTournament(fx.makeTournament(QStringLiteral("t.tm3"), twoDays(),
                                         {archer(QStringLiteral("Erst, Erna"))}));
-    QSignalSpy changed(fx.session.get(), &Session::archersChanged);
+    QSignalSpy changed(fx.session.get(), &Session::changed);
     {
         TAnmeldungFRM desk(*fx.session, MainServices::none());
         FakeStation station;

@@ -1,11 +1,11 @@
 // The points calculator as a user drives it with the keyboard: its rows the first time, typing
 // and Enter, the sums it hands over, reopening, "Abbrechen", the last row, a scanned card.
-#include "manager/main/Dialogs.h"
+#include "manager/core/results/ResultsStore.h"
 #include "manager/results/PointsGrid.h"
-#include "manager/results/ResultsStore.h"
 #include "manager/results/TRechnerFRM.h"
 #include "manager/results/TargetPointsModel.h"
 #include "manager/store/TournamentFile.h"
+#include "manager/ui/Dialogs.h"
 #include "tests/support/TestSupport.h"
 
 #include <QApplication>

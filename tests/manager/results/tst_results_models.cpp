@@ -1,7 +1,7 @@
 // The rows behind the results grid and the calculator: which cells take input, what a typed
 // value stores, implausible values in red, sums after every stored value, failed writes.
-#include "manager/results/ResultsRules.h"
-#include "manager/results/ResultsStore.h"
+#include "manager/core/results/ResultsRules.h"
+#include "manager/core/results/ResultsStore.h"
 #include "manager/results/ResultsTableModel.h"
 #include "manager/results/TargetPointsModel.h"
 #include "manager/store/StoreError.h"

@@ -1,14 +1,14 @@
 // The results window in a main window, driven with the keyboard as at the results desk: views
 // and their headers, the cell an archer lands in, typed day totals, scanned cards, letters,
 // sorting titles, the calculator, failed writes and values that must not get lost.
+#include "manager/core/results/ResultsRules.h"
+#include "manager/core/results/ResultsStore.h"
 #include "manager/link/StationLink.h"
-#include "manager/main/ScannerInput.h"
 #include "manager/results/PointsGrid.h"
-#include "manager/results/ResultsRules.h"
-#include "manager/results/ResultsStore.h"
 #include "manager/results/ResultsTableModel.h"
 #include "manager/results/TErgebnisFRM.h"
 #include "manager/results/TRechnerFRM.h"
+#include "manager/ui/ScannerInput.h"
 #include "tests/support/MainFormFixture.h"
 
 #include <QAction>

@@ -1,10 +1,10 @@
 // The tournament settings window: its rules, the list editing, scanner input, saving a new and an
 // open tournament, the defaults and the failures of making a new file.
+#include "manager/core/settings/SettingsRules.h"
 #include "manager/link/StationLink.h"
-#include "manager/main/ScannerInput.h"
-#include "manager/settings/SettingsRules.h"
 #include "manager/settings/TEinstellungenFRM.h"
 #include "manager/store/ConfigDb.h"
+#include "manager/ui/ScannerInput.h"
 #include "tests/support/MainFormFixture.h"
 
 #include <QAction>

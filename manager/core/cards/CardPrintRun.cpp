@@ -1,0 +1,97 @@
+#include "manager/core/cards/CardPrintRun.h"
+
+#include "manager/core/cards/CardComposer.h"
+#include "manager/print/PrintSink.h"
+#include "manager/store/StoreError.h"
+#include "manager/store/TournamentFile.h"
+
+#include <QTimer>
+
+CardPrintRun::CardPrintRun(TournamentFile &file, const TournamentSettings &tournament,
+                           TKReportFRM &card, Print::PrintSink &sink,
+                           const QList<CardRules::Step> &steps, int copies, Marks marks,
+                           QObject *parent)
+    : QObject(parent), m_file(file), m_tournament(tournament), m_card(card), m_sink(sink),
+      m_steps(steps), m_copies(qMax(1, copies)), m_marks(marks)
+{
+}
+
+void CardPrintRun::start()
+{
+    QTimer::singleShot(0, this, &CardPrintRun::next);
+}
+
+bool CardPrintRun::run()
+{
+    while (!m_finished)
+        if (!step())
+            break;
+    return ok();
+}
+
+void CardPrintRun::next()
+{
+    if (step() && !m_finished)
+        QTimer::singleShot(0, this, &CardPrintRun::next);
+}
+
+bool CardPrintRun::step()
+{
+    if (m_finished)
+        return false;
+    if (m_next >= m_steps.size()) {
+        complete();
+        return false;
+    }
+    const CardRules::Step &s = m_steps.at(m_next);
+    emit progress(m_next + 1, count());
+    if (s.print) {
+        CardComposer::compose(m_card, m_tournament, s.archer ? &*s.archer : nullptr);
+        QString error;
+        if (!m_sink.printJob({m_card.page(m_day)}, m_copies, &error)) {
+            fail(error);
+            return false;
+        }
+        ++m_printed;
+    }
+    if (s.clearsMark && s.archer) {
+        if (m_marks == Marks::EachCard) {
+            try {
+                m_file.setPrintMarks({s.archer->id}, false);
+            } catch (const StoreError &e) {
+                fail(e.message());
+                return false;
+            }
+        } else {
+            m_handled.append(s.archer->id);
+        }
+    }
+    ++m_next;
+    return true;
+}
+
+void CardPrintRun::complete()
+{
+    // The marks go only when the output is complete, and the output only when the marks could
+    // be written: a failure of either leaves both as they were.
+    try {
+        m_file.db().transaction([&] {
+            m_file.setPrintMarks(m_handled, false);
+            QString error;
+            if (!m_sink.finish(&error))
+                throw StoreError(error);
+        });
+    } catch (const StoreError &e) {
+        fail(e.message());
+        return;
+    }
+    m_finished = true;
+    emit finished(true);
+}
+
+void CardPrintRun::fail(const QString &error)
+{
+    m_error = error.isEmpty() ? QStringLiteral("Der Druck ist fehlgeschlagen.") : error;
+    m_finished = true;
+    emit finished(false);
+}

@@ -1,0 +1,89 @@
+#include "manager/core/evaluation/ListExport.h"
+
+#include "manager/core/evaluation/ResultList.h"
+#include "manager/core/evaluation/TAuswertungRPT.h"
+#include "manager/store/StoreError.h"
+#include "manager/store/TournamentFile.h"
+
+#include <QFileInfo>
+
+using namespace EvaluationRules;
+
+namespace ListExport {
+namespace {
+
+// The selector entry `wanted` names, as the desk would stand on it.
+std::optional<Selector> selectorFor(const std::optional<QString> &wanted,
+                                    const QStringList &entries, const QString &what, QString *error)
+{
+    if (!wanted || *wanted == kAlle)
+        return Selector{0, kAlle};
+    const QStringList items = selectorItems(entries);
+    for (int i = 1; i < items.size(); ++i)
+        if (items.at(i).trimmed() == wanted->trimmed())
+            return Selector{i, items.at(i)};
+    QStringList known;
+    for (const QString &e : entries)
+        known << QStringLiteral("„%1“").arg(e.trimmed());
+    *error = QStringLiteral("Die %1 „%2“ gibt es in diesem Turnier nicht; bekannt sind: %3.")
+                 .arg(what, *wanted,
+                      known.isEmpty() ? QStringLiteral("keine") : known.join(QStringLiteral(", ")));
+    return std::nullopt;
+}
+
+} // namespace
+
+bool parseList(const QString &text, Options &options)
+{
+    if (text == QLatin1String("overview"))
+        options.list = Mode::Overview;
+    else if (text == QLatin1String("ranking"))
+        options.list = Mode::Ranking;
+    else if (text == QLatin1String("schoner"))
+        options.list = Mode::Schoner;
+    else
+        return false;
+    return true;
+}
+
+bool run(const Options &options, QString *error)
+{
+    if (options.list != Mode::Ranking && (options.klasse || options.bogen)) {
+        *error = QStringLiteral("--class und --bow gelten nur für --list ranking.");
+        return false;
+    }
+    if (!QFileInfo(options.tournament).isFile()) {
+        *error = QStringLiteral("Die Datei „%1“ gibt es nicht.").arg(options.tournament);
+        return false;
+    }
+    try {
+        auto file = TournamentFile::open(options.tournament);
+        if (!file->hasSettings()) {
+            *error = QStringLiteral("„%1“ enthält keine Turniereinstellungen.")
+                         .arg(QFileInfo(options.tournament).fileName());
+            return false;
+        }
+        Selector klasse, bogen;
+        if (options.list == Mode::Ranking) {
+            const TournamentSettings settings = file->settings();
+            const auto k =
+                selectorFor(options.klasse, settings.klassen, QStringLiteral("Klasse"), error);
+            if (!k)
+                return false;
+            const auto b =
+                selectorFor(options.bogen, settings.bogen, QStringLiteral("Bogenklasse"), error);
+            if (!b)
+                return false;
+            klasse = *k;
+            bogen = *b;
+        }
+        TAuswertungRPT report;
+        report.setList(ResultList::compose(*file, options.list, klasse, bogen));
+        return report.printPdf(options.pdf, error);
+    } catch (const StoreError &e) {
+        *error = e.message();
+        return false;
+    }
+}
+
+} // namespace ListExport

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "manager/core/evaluation/EvaluationRules.h"
+
+#include <QString>
+#include <optional>
+
+// Writes one result list of a tournament into a PDF without a window: composed as the desk
+// composes it, with the same effect on the file (a ranking numbers the places, the overview
+// empties them).
+namespace ListExport {
+
+struct Options {
+    QString tournament;
+    QString pdf;
+    EvaluationRules::Mode list = EvaluationRules::Mode::Overview;
+    std::optional<QString> klasse; // none: "Alle"
+    std::optional<QString> bogen;  // none: "Alle"
+};
+
+// Parses "overview", "ranking" or "schoner"; false for anything else.
+bool parseList(const QString &text, Options &options);
+
+// Writes the PDF; on failure returns false with one German line in `error`, and no PDF is left
+// behind.
+bool run(const Options &options, QString *error);
+
+} // namespace ListExport

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "manager/core/evaluation/ResultList.h"
+#include "manager/print/Page.h"
+#include "manager/print/PrintSink.h"
+
+#include <QList>
+#include <QString>
+
+// The printed result list: A4 portrait with 10 mm margins, a framed title band once at the top of
+// the first page (heading, organiser, class line, rule, column headings), then one framed row
+// per archer, continued on further pages without a heading. A list without archers is the title
+// band alone.
+class TAuswertungRPT {
+public:
+    // What to print; the desk and the command line hand over the list they composed.
+    void setList(const ResultList &list) { m_list = list; }
+    const ResultList &list() const { return m_list; }
+
+    // Lays out all pages of the list (only the first for a list limited to one page).
+    QList<Print::Page> pages() const;
+
+    // Prints one copy as one job of `sink`. False with a German `error` when it failed.
+    bool print(Print::PrintSink &sink, QString *error) const;
+    // Prints one copy into the PDF file `pdfPath`, which appears only when it is complete.
+    bool printPdf(const QString &pdfPath, QString *error) const;
+
+private:
+    void addTitleBand(Print::Page &page) const;
+    void addRow(Print::Page &page, const Archer &archer, qreal top, qreal height) const;
+
+    ResultList m_list;
+};
