@@ -169,6 +169,7 @@ void TKartenFRM::buildControls()
     Drucken->setMinimumHeight(46);
     Drucken->setFont(Look::arial(15, true));
     Look::setHint(Drucken, QStringLiteral("Auswahl Drucken"));
+    Look::addKey(Drucken, {Look::kPrintKey}, Look::kPrintKeyName);
     side->addWidget(Drucken);
     side->addSpacing(4);
 

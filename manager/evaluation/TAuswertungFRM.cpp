@@ -27,6 +27,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -155,6 +156,7 @@ void TAuswertungFRM::buildPanel(QWidget *panel)
     v->addWidget(m_drucker);
     QPushButton *drucken = button(panel, "Drucken", QStringLiteral("Drucken"));
     connect(drucken, &QPushButton::clicked, this, &TAuswertungFRM::DruckenClick);
+    Look::addKey(drucken, {Look::kPrintKey}, Look::kPrintKeyName);
     v->addWidget(drucken);
     v->addWidget(separator(panel, "Label7"));
     v->addWidget(heading(panel, "Label6", QStringLiteral("Scheibenschoner:"), true));
@@ -169,12 +171,14 @@ void TAuswertungFRM::buildPanel(QWidget *panel)
     m_edit1 = new QLineEdit(QStringLiteral("1"), panel);
     m_edit1->setObjectName(QStringLiteral("Edit1"));
     m_edit1->setReadOnly(true);
+    m_edit1->setFocusPolicy(Qt::NoFocus); // only shows the page; the arrows beside it turn it
     m_edit1->setFixedWidth(32);
     m_upDown = new QScrollBar(Qt::Horizontal, panel);
     m_upDown->setObjectName(QStringLiteral("UpDown1"));
     m_upDown->setRange(1, 1);
     m_upDown->setPageStep(1);
     m_upDown->setFixedWidth(36);
+    m_upDown->setFocusPolicy(Qt::TabFocus); // reached by Tab, the arrow keys turn the page
     connect(m_upDown, &QScrollBar::valueChanged, this, &TAuswertungFRM::UpDown1Changed);
     // Page Up and Page Down in the preview turn the page as well; the selector follows.
     connect(m_preview, &Print::PagePreview::pageChanged, this, [this](int number) {
@@ -248,6 +252,10 @@ void TAuswertungFRM::buildGrid()
         PopupMenu1Popup();
         m_popup->popup(QCursor::pos());
     });
+    // The menu key and Shift+F10 open the same menu below the current archer.
+    auto *menuKey = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10), m_grid);
+    menuKey->setContext(Qt::WidgetShortcut);
+    connect(menuKey, &QShortcut::activated, this, &TAuswertungFRM::popupAtCurrentRow);
     m_grid->installEventFilter(this);
 }
 
@@ -494,6 +502,16 @@ void TAuswertungFRM::PopupMenu1Popup()
         item->setEnabled(a != nullptr);
 }
 
+void TAuswertungFRM::popupAtCurrentRow()
+{
+    if (m_editing.isValid())
+        return;
+    PopupMenu1Popup();
+    const QRect cell = m_grid->visualRect(m_grid->currentIndex());
+    const QPoint at = cell.isValid() ? cell.bottomLeft() : QPoint(0, 0);
+    m_popup->popup(m_grid->viewport()->mapToGlobal(at));
+}
+
 void TAuswertungFRM::startCorrection(int column)
 {
     const int row = m_grid->currentIndex().row();
@@ -592,8 +610,14 @@ bool TAuswertungFRM::eventFilter(QObject *watched, QEvent *event)
                 enterPressed();
                 return true;
             }
+            if (key->key() == Qt::Key_Menu) {
+                popupAtCurrentRow();
+                return true;
+            }
         } else if (event->type() == QEvent::Enter) {
-            if (!m_grid->hasFocus() &&
+            // An open correction keeps the focus (and its selected text) wherever the pointer
+            // goes: the menu that opened it closes with the pointer over the grid.
+            if (!m_editing.isValid() && !m_grid->hasFocus() &&
                 m_grid->currentIndex().column() != EvaluationModel::KillColumn)
                 m_grid->setFocus();
         }

@@ -72,6 +72,7 @@ private:
     void updateTitle();
     void fillSelectors();
     void fillPrinters();
+    void popupAtCurrentRow();
     void startCorrection(int column);
     void commitCorrection();
     void endCorrection();

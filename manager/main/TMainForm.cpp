@@ -41,6 +41,8 @@ const QString kNeuesTurnier = QStringLiteral("Neues Turnier");
 const QString kTurniereinstellungen = QStringLiteral("Turniereinstellungen");
 const QString kHintNew = QStringLiteral("Neues Turnier|Neues Turnier erstellen");
 const QString kHintSettings = QStringLiteral("Einstellungen|Turniereinstellungen ändern");
+// "Neues Turnier" / "Turniereinstellungen"; F3 to F7 go to the function buttons below it.
+const QString kTurnierNeuKey = QStringLiteral("F2");
 
 // Panel rows below the function buttons: the separator, the network light, "Beenden".
 constexpr int kLightTop = 359;
@@ -303,6 +305,7 @@ void TMainForm::buildPanel()
     };
     m_turnierNeu = makeButton("TurnierNeuBTN", kNeuesTurnier, 6);
     connect(m_turnierNeu, &QPushButton::clicked, m_fileNew, &QAction::trigger);
+    Look::addKey(m_turnierNeu, {QKeySequence(Qt::Key_F2)}, kTurnierNeuKey);
     m_oeffnen = makeButton("OeffnenBTN", m_fileOpen->text(), 47);
     setHint(m_oeffnen, QStringLiteral("Öffnen|Turnier öffnen"));
     connect(m_oeffnen, &QPushButton::clicked, m_fileOpen, &QAction::trigger);
@@ -322,16 +325,20 @@ void TMainForm::buildPanel()
         const char *name, *text;
         int y;
         ChildKind kind;
+        Qt::Key key;
     };
-    const Fn fns[] = {{&m_anmeldung, "AnmeldungBTN", "Anmeldung", 150, ChildKind::Anmeldung},
-                      {&m_gruppen, "GruppenBTN", "Gruppeneinteilung", 191, ChildKind::Gruppen},
-                      {&m_karten, "KartenBTN", "Schießkarten", 232, ChildKind::Karten},
-                      {&m_ergebnis, "ErgebnisBTN", "Ergebnisse", 273, ChildKind::Ergebnis},
-                      {&m_auswertung, "AuswertungBTN", "Auswertung", 314, ChildKind::Auswertung}};
+    const Fn fns[] = {
+        {&m_anmeldung, "AnmeldungBTN", "Anmeldung", 150, ChildKind::Anmeldung, Qt::Key_F3},
+        {&m_gruppen, "GruppenBTN", "Gruppeneinteilung", 191, ChildKind::Gruppen, Qt::Key_F4},
+        {&m_karten, "KartenBTN", "Schießkarten", 232, ChildKind::Karten, Qt::Key_F5},
+        {&m_ergebnis, "ErgebnisBTN", "Ergebnisse", 273, ChildKind::Ergebnis, Qt::Key_F6},
+        {&m_auswertung, "AuswertungBTN", "Auswertung", 314, ChildKind::Auswertung, Qt::Key_F7}};
     for (const Fn &fn : fns) {
         *fn.member = makeButton(fn.name, QString::fromUtf8(fn.text), fn.y);
         const ChildKind kind = fn.kind;
         connect(*fn.member, &QPushButton::clicked, this, [this, kind] { ShowChildWindow(kind); });
+        const QKeySequence key(fn.key);
+        Look::addKey(*fn.member, {key}, key.toString(QKeySequence::PortableText));
     }
     makeLine("Label2", 344);
 
@@ -439,7 +446,7 @@ void TMainForm::setNewCaption(const QString &caption)
 void TMainForm::turnierOpened()
 {
     setNewCaption(kTurniereinstellungen);
-    setHint(m_turnierNeu, kHintSettings);
+    setHint(m_turnierNeu, Look::withKey(kHintSettings, kTurnierNeuKey));
     setHint(m_toolNew, kHintSettings);
     setWindowTitle(QStringLiteral("Korvane - ") + m_session.tournamentName());
     applyFunctionButtons();
@@ -448,7 +455,7 @@ void TMainForm::turnierOpened()
 void TMainForm::turnierClosed()
 {
     setNewCaption(kNeuesTurnier);
-    setHint(m_turnierNeu, kHintNew);
+    setHint(m_turnierNeu, Look::withKey(kHintNew, kTurnierNeuKey));
     setHint(m_toolNew, kHintNew);
     setWindowTitle(QStringLiteral("Korvane"));
     applyFunctionButtons();

@@ -65,6 +65,15 @@ TRechnerFRM::TRechnerFRM(QWidget *parent)
     uebernehmen->setAutoDefault(false);
     connect(abbrechen, &QPushButton::clicked, this, &TRechnerFRM::Button2Click);
     connect(uebernehmen, &QPushButton::clicked, this, &TRechnerFRM::Button1Click);
+    // A card is entered and taken over without the mouse: Ctrl+Enter takes over from any cell,
+    // Escape cancels, and Tab from the last column leads to the buttons.
+    Look::addKey(uebernehmen,
+                 {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)},
+                 QStringLiteral("Strg+Enter"));
+    abbrechen->setToolTip(QStringLiteral("Abbrechen (Esc)"));
+    m_uebernehmen = uebernehmen;
+    setTabOrder(m_grid, uebernehmen);
+    setTabOrder(uebernehmen, abbrechen);
 
     connect(m_model, &TargetPointsModel::sumsChanged, this, &TRechnerFRM::showTotal);
     connect(m_model, &TargetPointsModel::saveFailed, this, [this](const QString &message) {
@@ -131,6 +140,12 @@ bool TRechnerFRM::handleKey(QKeyEvent *key)
         reject();
         return true;
     }
+    if (key->key() == Qt::Key_Tab && key->modifiers() == Qt::NoModifier &&
+        m_grid->currentIndex().column() == TargetPointsModel::Tag2Column) {
+        m_grid->commitCurrentEditor();
+        m_uebernehmen->setFocus(Qt::TabFocusReason);
+        return true;
+    }
     if (isEnter(key->key())) {
         m_grid->commitCurrentEditor();
         const int row = m_grid->currentIndex().row();
@@ -138,6 +153,17 @@ bool TRechnerFRM::handleKey(QKeyEvent *key)
         return true;
     }
     return false;
+}
+
+void TRechnerFRM::keyPressEvent(QKeyEvent *event)
+{
+    // Enter on a focused button presses it, as Space does.
+    if (isEnter(event->key()) && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier)
+        if (auto *button = qobject_cast<QPushButton *>(focusWidget())) {
+            button->click();
+            return;
+        }
+    QDialog::keyPressEvent(event);
 }
 
 void TRechnerFRM::Button1Click()

@@ -38,6 +38,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void reject() override;
 
 private:
@@ -48,6 +49,7 @@ private:
     TargetPointsModel *m_model = nullptr;
     PointsGrid *m_grid = nullptr;
     QLabel *m_total = nullptr;
+    QPushButton *m_uebernehmen = nullptr;
     std::optional<CalculatorSums> m_takenOver;
     bool m_scanning = false;
 };

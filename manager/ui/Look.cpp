@@ -1,7 +1,9 @@
 #include "manager/ui/Look.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QLabel>
+#include <QShortcut>
 #include <QWidget>
 
 namespace Look {
@@ -36,6 +38,26 @@ void setHint(QAction *action, const QString &hint)
 {
     action->setToolTip(shortPart(hint));
     action->setStatusTip(longPart(hint));
+}
+
+QString withKey(const QString &hint, const QString &keyName)
+{
+    const QString named = shortPart(hint) + QStringLiteral(" (") + keyName + QLatin1Char(')');
+    return named + QLatin1Char('|') + longPart(hint);
+}
+
+void addKey(QAbstractButton *button, const QList<QKeySequence> &keys, const QString &keyName)
+{
+    for (const QKeySequence &key : keys) {
+        // Owned by the button: a hidden or disabled button's key does nothing, as a click.
+        auto *shortcut = new QShortcut(key, button);
+        shortcut->setContext(Qt::WindowShortcut);
+        QObject::connect(shortcut, &QShortcut::activated, button, &QAbstractButton::click);
+    }
+    QString tip = button->toolTip();
+    if (tip.isEmpty())
+        tip = button->text().remove(QLatin1Char('&'));
+    button->setToolTip(tip + QStringLiteral(" (") + keyName + QLatin1Char(')'));
 }
 
 QLabel *makeHeader(QWidget *parent, const QString &text)

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QFont>
+#include <QKeySequence>
+#include <QList>
 #include <QString>
 
+class QAbstractButton;
 class QAction;
 class QLabel;
 class QWidget;
@@ -14,6 +17,15 @@ QFont arial(int pixels, bool bold = false);
 // A hint without a bar shows the same text in both.
 void setHint(QWidget *widget, const QString &hint);
 void setHint(QAction *action, const QString &hint);
+// The same hint with a key named after its short part: "Neues Turnier (F2)|Neues Turnier
+// erstellen".
+QString withKey(const QString &hint, const QString &keyName);
+// Gives `button` keys that click it from anywhere in its window whenever a click could (the
+// button shown and enabled), and names the key in its tool tip ("Drucken (Strg+P)").
+void addKey(QAbstractButton *button, const QList<QKeySequence> &keys, const QString &keyName);
+// The key of the print desks' "Drucken".
+inline const QKeySequence kPrintKey{QKeySequence::Print};
+inline const QString kPrintKeyName = QStringLiteral("Strg+P");
 // The teal header bar (objectName "Panel1") at the top of a function window.
 QLabel *makeHeader(QWidget *parent, const QString &text);
 } // namespace Look

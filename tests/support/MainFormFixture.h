@@ -12,6 +12,7 @@
 #include "manager/ui/Dialogs.h"
 #include "tests/support/TestSupport.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -100,6 +101,22 @@ public:
     {
         form->activateWindow();
         return QTest::qWaitForWindowActive(form.get());
+    }
+
+    // The names of the widgets that Tab reaches from `start`, `steps` presses on (a spin box or
+    // combo box counts under its own name, not its inner editor's).
+    static QStringList tabChain(QWidget *start, int steps)
+    {
+        start->setFocus(Qt::TabFocusReason);
+        QStringList names;
+        for (int i = 0; i < steps; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget *w = QApplication::focusWidget();
+            while (w && (w->objectName().isEmpty() || w->objectName().startsWith("qt_")))
+                w = w->parentWidget();
+            names << (w ? w->objectName() : QString());
+        }
+        return names;
     }
 
     // Lets closed windows go away.

@@ -293,6 +293,24 @@ private slots:
         QVERIFY(d.atRest());
     }
 
+    // Everything on the side panel is reached by Tab, top to bottom, and Ctrl+P prints the
+    // chosen cards as the button does.
+    void byKeyboard()
+    {
+        Desk d(course(2), mixed());
+        QVERIFY(d.fx.activate());
+        QCOMPARE(d.get<QPushButton>("Drucken")->toolTip(),
+                 QStringLiteral("Auswahl Drucken (Strg+P)"));
+        QCOMPARE(MainFormFixture::tabChain(d.get<QPushButton>("Drucken"), 8),
+                 (QStringList{"Exemplare", "NoName", "Drucker", "RB5", "Reset", "VorschauSeite",
+                              "Tag", "Preview"}));
+        QSignalSpy done(d.w, &TKartenFRM::printRunFinished);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_P, Qt::ControlModifier);
+        QVERIFY(done.wait(20000));
+        QCOMPARE(sorted(d.printedNames()),
+                 (QStringList{"Adler", "Bär", "Dachs", "Elch", "Gams", "Igel"}));
+    }
+
     void singleCards_data()
     {
         QTest::addColumn<bool>("noName");

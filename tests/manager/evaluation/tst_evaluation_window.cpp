@@ -90,7 +90,11 @@ private slots:
     void popupNamesTheArcher();
     void selectorsComeBackOnActivation();
     void previewPageSelector();
+    void printsToPdf_data();
     void printsToPdf();
+    void correctionKeepsTheFocusWhereverThePointerGoes_data();
+    void correctionKeepsTheFocusWhereverThePointerGoes();
+    void sidePanelInTabOrder();
     void failedNumberingKeepsPlaces();
 };
 
@@ -284,8 +288,16 @@ void TestEvaluationWindow::previewPageSelector()
     QVERIFY(!d.w<QLabel>("Label8")->isVisible());
 }
 
+void TestEvaluationWindow::printsToPdf_data()
+{
+    QTest::addColumn<bool>("byKey");
+    QTest::newRow("click") << false;
+    QTest::newRow("Ctrl+P") << true;
+}
+
 void TestEvaluationWindow::printsToPdf()
 {
+    QFETCH(bool, byKey);
     Desk d;
     d.choose("Klasse", 1);
     QComboBox *drucker = d.w<QComboBox>("Drucker");
@@ -293,7 +305,14 @@ void TestEvaluationWindow::printsToPdf()
     emit drucker->activated(drucker->count() - 1);
     const QString pdf = d.fx.tempPath(QStringLiteral("ergebnis.pdf"));
     d.fx.script.answers << pdf;
-    d.w<QPushButton>("Drucken")->click();
+    QCOMPARE(d.w<QPushButton>("Drucken")->toolTip(), QStringLiteral("Drucken (Strg+P)"));
+    if (byKey) {
+        QVERIFY(d.fx.activate());
+        d.grid()->setFocus();
+        QTest::keyClick(d.grid(), Qt::Key_P, Qt::ControlModifier);
+    } else {
+        d.w<QPushButton>("Drucken")->click();
+    }
     QVERIFY(!d.fx.script.shown.isEmpty());
     QCOMPARE(d.fx.script.shown.last().text,
              d.fx.folders().data + QStringLiteral("Ergebnis Sommer 3D.pdf"));
@@ -302,6 +321,67 @@ void TestEvaluationWindow::printsToPdf()
     QVERIFY2(lines.contains("1 Ast, Bea SV Tann 120 130 250 7"), qPrintable(lines.join('\n')));
     QVERIFY2(lines.contains("2 Zorn, Ute SV Tann 100 100 200 2"), qPrintable(lines.join('\n')));
     QCOMPARE(PdfReadback::info(pdf).pages, 1);
+}
+
+// A correction opened from the menu keeps the focus and its selected text when the pointer
+// comes over the grid (as it does when the menu closes): typing replaces the old value.
+void TestEvaluationWindow::correctionKeepsTheFocusWhereverThePointerGoes_data()
+{
+    QTest::addColumn<QString>("opening");
+    QTest::newRow("menu by mouse") << "mouse";
+    QTest::newRow("menu key") << "menu";
+    QTest::newRow("Shift+F10") << "shift+f10";
+}
+
+void TestEvaluationWindow::correctionKeepsTheFocusWhereverThePointerGoes()
+{
+    QFETCH(QString, opening);
+    Desk d;
+    QVERIFY(d.fx.activate());
+    d.grid()->setFocus();
+    d.grid()->setCurrentIndex(d.frm->model()->index(d.rowOf("Zorn, Ute"), 1));
+    // The pointer rests on the side panel while the menu is chosen.
+    QTest::mouseMove(d.w<QPushButton>("Button1"));
+    if (opening == "mouse") {
+        d.frm->PopupMenu1Popup();
+        d.w<QAction>("P1")->trigger();
+    } else {
+        auto *menu = d.w<QMenu>("PopupMenu1");
+        if (opening == "menu")
+            QTest::keyClick(d.grid(), Qt::Key_Menu);
+        else
+            QTest::keyClick(d.grid(), Qt::Key_F10, Qt::ShiftModifier);
+        QTRY_VERIFY(menu->isVisible());
+        QCOMPARE(menu->actions().at(1)->text(),
+                 QStringLiteral("Punkte Tag 1 von Zorn, Ute bearbeiten"));
+        QTest::keyClick(menu, Qt::Key_Down);
+        QTest::keyClick(menu, Qt::Key_Down);
+        QTest::keyClick(menu, Qt::Key_Return);
+        QTRY_VERIFY(!menu->isVisible());
+    }
+    auto *editor = d.grid()->viewport()->findChild<QLineEdit *>();
+    QVERIFY(editor);
+    // Now the pointer comes over the grid.
+    QTest::mouseMove(d.grid()->viewport(), d.grid()->viewport()->rect().center());
+    QCoreApplication::processEvents();
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(editor));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("377"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QCOMPARE(d.fx.session->tournament()->archer(d.idOf("Zorn, Ute"))->punkte1, 377);
+}
+
+// Tab goes down the side panel, top to bottom, and on into the grid.
+void TestEvaluationWindow::sidePanelInTabOrder()
+{
+    Desk d;
+    QVERIFY(d.fx.activate());
+    QCOMPARE(MainFormFixture::tabChain(d.w<QPushButton>("Button1"), 7),
+             (QStringList{"Klasse", "Bogen", "Button2", "Drucker", "Drucken", "Scheibenschoner",
+                          "DBGrid1"}));
+    // With the preview, the page selector follows the panel.
+    d.w<QPushButton>("Button2")->click();
+    QCOMPARE(MainFormFixture::tabChain(d.w<QPushButton>("Scheibenschoner"), 1),
+             (QStringList{"UpDown1"}));
 }
 
 void TestEvaluationWindow::failedNumberingKeepsPlaces()

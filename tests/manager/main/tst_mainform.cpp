@@ -165,7 +165,7 @@ private slots:
         QVERIFY(!fx.button("OeffnenBTN")->isEnabled());
         QVERIFY(fx.button("SchliessenBTN")->isEnabled());
         QCOMPARE(fx.button("TurnierNeuBTN")->text(), QStringLiteral("Turniereinstellungen"));
-        QCOMPARE(fx.button("TurnierNeuBTN")->toolTip(), QStringLiteral("Einstellungen"));
+        QCOMPARE(fx.button("TurnierNeuBTN")->toolTip(), QStringLiteral("Einstellungen (F2)"));
         QVERIFY(fx.session->link().timer()->isActive());
         // The settings window comes up first, with the tournament's caption.
         ChildWindow *settings = fx.form->childWindow(ChildKind::Einstellungen);
@@ -181,6 +181,62 @@ private slots:
         QVERIFY(!fx.session->link().timer()->isActive());
         QCOMPARE(fx.find<Led>("Led")->color(), Led::kGrey);
         QCOMPARE(liveChildren(fx), 0);
+    }
+
+    // Every function button has a key that works from whatever window has the focus, and does
+    // nothing while the button is disabled.
+    void functionKeys_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("archers"); // -1: no tournament open
+        QTest::addColumn<int>("opens");   // the window it opens, -1: none
+        const int none = -1;
+        QTest::newRow("F2 settings") << int(Qt::Key_F2) << 0 << int(ChildKind::Einstellungen);
+        QTest::newRow("F3 registration") << int(Qt::Key_F3) << 0 << int(ChildKind::Anmeldung);
+        QTest::newRow("F3 without tournament") << int(Qt::Key_F3) << -1 << none;
+        QTest::newRow("F4 groups") << int(Qt::Key_F4) << 2 << int(ChildKind::Gruppen);
+        QTest::newRow("F4 without archers") << int(Qt::Key_F4) << 0 << none;
+        QTest::newRow("F5 cards") << int(Qt::Key_F5) << 0 << int(ChildKind::Karten);
+        QTest::newRow("F6 results") << int(Qt::Key_F6) << 2 << int(ChildKind::Ergebnis);
+        QTest::newRow("F6 without archers") << int(Qt::Key_F6) << 0 << none;
+        QTest::newRow("F7 evaluation") << int(Qt::Key_F7) << 2 << int(ChildKind::Auswertung);
+        QTest::newRow("F7 without archers") << int(Qt::Key_F7) << 0 << none;
+    }
+    void functionKeys()
+    {
+        QFETCH(int, key);
+        QFETCH(int, archers);
+        QFETCH(int, opens);
+        MainFormFixture fx;
+        if (archers >= 0) {
+            fx.openTournament(makeTournament(fx, "Tasten", archers));
+            // Start from another window than the one the key opens, its focus deep inside.
+            fx.button(key == Qt::Key_F3 ? "KartenBTN" : "AnmeldungBTN")->click();
+        }
+        QVERIFY(fx.activate());
+        int before = -1;
+        for (ChildKind kind : kAllChildKinds)
+            if (fx.form->childWindow(kind))
+                before = int(kind);
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY(focus);
+        QTest::keyClick(focus, Qt::Key(key));
+        MainFormFixture::settle();
+        if (opens < 0) {
+            // Nothing happened: the same window (or none) is shown.
+            for (ChildKind kind : kAllChildKinds)
+                QCOMPARE(fx.form->childWindow(kind) != nullptr, int(kind) == before);
+            return;
+        }
+        ChildWindow *shown = fx.form->childWindow(ChildKind(opens));
+        QVERIFY(shown);
+        QVERIFY(shown->isVisible());
+        QVERIFY(!fx.form->childWindow(ChildKind(before)));
+        // The tool tip names the key.
+        const QString keyName = QKeySequence(key).toString(QKeySequence::PortableText);
+        const char *buttonName = childKindInfo(ChildKind(opens)).button;
+        QVERIFY2(fx.button(buttonName)->toolTip().endsWith(" (" + keyName + ")"),
+                 qPrintable(fx.button(buttonName)->toolTip()));
     }
 
     void cancelledOpenLeavesNoTournament()

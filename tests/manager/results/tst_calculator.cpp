@@ -66,6 +66,8 @@ private slots:
     void enterOnTheLastRowStays();
     void scannedCardNeverLandsInACell();
     void onlyWholeNumbersReachTheFile();
+    void takenOverByKeyboardAlone_data();
+    void takenOverByKeyboardAlone();
 };
 
 void TestCalculator::firstOpeningMakesTheRows()
@@ -184,6 +186,50 @@ void TestCalculator::onlyWholeNumbersReachTheFile()
     f.type("1x2,5");
     f.enter();
     QCOMPARE(f.stored().first().tag1, OptInt(125));
+}
+
+void TestCalculator::takenOverByKeyboardAlone_data()
+{
+    QTest::addColumn<QString>("finish");
+    QTest::newRow("click") << "click";
+    QTest::newRow("Ctrl+Enter in the cell") << "ctrl+return";
+    QTest::newRow("Ctrl+Enter on the keypad") << "ctrl+keypad";
+    QTest::newRow("Tab to the button, Enter") << "tab+return";
+    QTest::newRow("Tab to the button, Space") << "tab+space";
+}
+
+void TestCalculator::takenOverByKeyboardAlone()
+{
+    QFETCH(QString, finish);
+    Fixture f;
+    QVERIFY(f.open());
+    QCOMPARE(f.button("Button1")->toolTip(), QStringLiteral("Übernehmen (Strg+Enter)"));
+    QCOMPARE(f.button("Button2")->toolTip(), QStringLiteral("Abbrechen (Esc)"));
+    // Day 1 of targets 1 and 2, then Tab over to day 2 of target 2.
+    f.type("20");
+    f.enter();
+    f.type("18");
+    QTest::keyClick(f.focus(), Qt::Key_Tab);
+    QCOMPARE(f.current(), f.frm.model()->index(1, TargetPointsModel::Tag2Column));
+    f.type("10"); // still in its cell when the card is taken over
+    if (finish == "click") {
+        QTest::mouseClick(f.button("Button1"), Qt::LeftButton);
+    } else if (finish == "ctrl+return") {
+        QTest::keyClick(f.focus(), Qt::Key_Return, Qt::ControlModifier);
+    } else if (finish == "ctrl+keypad") {
+        QTest::keyClick(f.focus(), Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier);
+    } else {
+        QTest::keyClick(f.focus(), Qt::Key_Tab);
+        QCOMPARE(f.focus(), static_cast<QWidget *>(f.button("Button1")));
+        QTest::keyClick(f.focus(), finish == "tab+return" ? Qt::Key_Return : Qt::Key_Space);
+    }
+    QVERIFY(!f.frm.isVisible());
+    QCOMPARE(f.frm.takenOver(), (CalculatorSums{38, 10, 48, 1, 1}));
+    const QList<TargetPoints> stored = f.stored();
+    QCOMPARE(stored.at(0).tag1, OptInt(20));
+    QCOMPARE(stored.at(1).tag1, OptInt(18));
+    QCOMPARE(stored.at(1).tag2, OptInt(10));
+    QCOMPARE(stored.at(2).tag1, OptInt());
 }
 
 QTEST_MAIN(TestCalculator)
