@@ -115,6 +115,9 @@ TAuswertungFRM::TAuswertungFRM(Session &session, MainServices &services, QWidget
 
     buildPanel(panel);
     buildGrid();
+    // Tab runs down the side panel and on into the list.
+    setTabOrder(m_upDown, m_grid);
+    setTabOrder(m_grid, m_preview);
 
     // The window opens on the overview, without touching a place; activation reads it.
     m_list.setup = setupFor(Mode::Overview, session.tournamentName(), dauer(), {}, {});
@@ -600,6 +603,15 @@ bool TAuswertungFRM::eventFilter(QObject *watched, QEvent *event)
         }
         if (key == Qt::Key_Escape) {
             endCorrection();
+            return true;
+        }
+        // Up and Down leave the correction for the archer above or below, which posts it.
+        if (key == Qt::Key_Up || key == Qt::Key_Down) {
+            const int row = m_editing.row() + (key == Qt::Key_Down ? 1 : -1);
+            commitCorrection();
+            endCorrection();
+            if (row >= 0 && row < m_model->rowCount())
+                m_grid->setCurrentIndex(m_model->index(row, EvaluationModel::NameColumn));
             return true;
         }
     }

@@ -24,7 +24,7 @@ QString withKey(const QString &hint, const QString &keyName);
 // button shown and enabled), and names the key in its tool tip ("Drucken (Strg+P)").
 void addKey(QAbstractButton *button, const QList<QKeySequence> &keys, const QString &keyName);
 // The key of the print desks' "Drucken".
-inline const QKeySequence kPrintKey{QKeySequence::Print};
+inline const QKeySequence kPrintKey{Qt::CTRL | Qt::Key_P};
 inline const QString kPrintKeyName = QStringLiteral("Strg+P");
 // The teal header bar (objectName "Panel1") at the top of a function window.
 QLabel *makeHeader(QWidget *parent, const QString &text);

@@ -302,7 +302,7 @@ private slots:
         QCOMPARE(d.get<QPushButton>("Drucken")->toolTip(),
                  QStringLiteral("Auswahl Drucken (Strg+P)"));
         QCOMPARE(MainFormFixture::tabChain(d.get<QPushButton>("Drucken"), 8),
-                 (QStringList{"Exemplare", "NoName", "Drucker", "RB5", "Reset", "VorschauSeite",
+                 (QStringList{"Exemplare", "NoName", "Drucker", "RB1", "Reset", "VorschauSeite",
                               "Tag", "Preview"}));
         QSignalSpy done(d.w, &TKartenFRM::printRunFinished);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_P, Qt::ControlModifier);

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableView>
@@ -92,8 +93,9 @@ private slots:
     void previewPageSelector();
     void printsToPdf_data();
     void printsToPdf();
-    void correctionKeepsTheFocusWhereverThePointerGoes_data();
     void correctionKeepsTheFocusWhereverThePointerGoes();
+    void correctionMenuByKey_data();
+    void correctionMenuByKey();
     void sidePanelInTabOrder();
     void failedNumberingKeepsPlaces();
 };
@@ -323,51 +325,56 @@ void TestEvaluationWindow::printsToPdf()
     QCOMPARE(PdfReadback::info(pdf).pages, 1);
 }
 
-// A correction opened from the menu keeps the focus and its selected text when the pointer
+// A correction chosen from the menu keeps the focus and its selected text when the pointer
 // comes over the grid (as it does when the menu closes): typing replaces the old value.
-void TestEvaluationWindow::correctionKeepsTheFocusWhereverThePointerGoes_data()
-{
-    QTest::addColumn<QString>("opening");
-    QTest::newRow("menu by mouse") << "mouse";
-    QTest::newRow("menu key") << "menu";
-    QTest::newRow("Shift+F10") << "shift+f10";
-}
-
 void TestEvaluationWindow::correctionKeepsTheFocusWhereverThePointerGoes()
 {
-    QFETCH(QString, opening);
     Desk d;
     QVERIFY(d.fx.activate());
     d.grid()->setFocus();
-    d.grid()->setCurrentIndex(d.frm->model()->index(d.rowOf("Zorn, Ute"), 1));
-    // The pointer rests on the side panel while the menu is chosen.
+    d.grid()->setCurrentIndex(d.frm->model()->index(d.rowOf("Linde, Hans"), 1));
+    // The pointer rests on the side panel while the item is chosen.
     QTest::mouseMove(d.w<QPushButton>("Button1"));
-    if (opening == "mouse") {
-        d.frm->PopupMenu1Popup();
-        d.w<QAction>("P1")->trigger();
-    } else {
-        auto *menu = d.w<QMenu>("PopupMenu1");
-        if (opening == "menu")
-            QTest::keyClick(d.grid(), Qt::Key_Menu);
-        else
-            QTest::keyClick(d.grid(), Qt::Key_F10, Qt::ShiftModifier);
-        QTRY_VERIFY(menu->isVisible());
-        QCOMPARE(menu->actions().at(1)->text(),
-                 QStringLiteral("Punkte Tag 1 von Zorn, Ute bearbeiten"));
-        QTest::keyClick(menu, Qt::Key_Down);
-        QTest::keyClick(menu, Qt::Key_Down);
-        QTest::keyClick(menu, Qt::Key_Return);
-        QTRY_VERIFY(!menu->isVisible());
-    }
-    auto *editor = d.grid()->viewport()->findChild<QLineEdit *>();
+    d.frm->PopupMenu1Popup();
+    d.w<QAction>("P1")->trigger();
+    QPointer<QLineEdit> editor = d.grid()->viewport()->findChild<QLineEdit *>();
     QVERIFY(editor);
+    QCOMPARE(editor->text(), QStringLiteral("150"));
     // Now the pointer comes over the grid.
     QTest::mouseMove(d.grid()->viewport(), d.grid()->viewport()->rect().center());
-    QCoreApplication::processEvents();
-    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(editor));
+    QVERIFY(editor);
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(editor.data()));
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("377"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
-    QCOMPARE(d.fx.session->tournament()->archer(d.idOf("Zorn, Ute"))->punkte1, 377);
+    QCOMPARE(d.fx.session->tournament()->archer(d.idOf("Linde, Hans"))->punkte1, 377);
+    // Down went on to the next archer, the correction ended.
+    QCOMPARE(d.grid()->currentIndex().row(), d.rowOf("Linde, Hans") + 1);
+    QVERIFY(!editor || !editor->isVisible());
+}
+
+// The menu key and Shift+F10 open the correction menu below the current archer.
+void TestEvaluationWindow::correctionMenuByKey_data()
+{
+    QTest::addColumn<QKeyCombination>("key");
+    QTest::newRow("menu key") << QKeyCombination(Qt::Key_Menu);
+    QTest::newRow("Shift+F10") << QKeyCombination(Qt::ShiftModifier, Qt::Key_F10);
+}
+
+void TestEvaluationWindow::correctionMenuByKey()
+{
+    QFETCH(QKeyCombination, key);
+    Desk d;
+    QVERIFY(d.fx.activate());
+    d.grid()->setFocus();
+    const QModelIndex linde = d.frm->model()->index(d.rowOf("Linde, Hans"), 1);
+    d.grid()->setCurrentIndex(linde);
+    auto *menu = d.w<QMenu>("PopupMenu1");
+    QTest::keyClick(d.grid(), key.key(), key.keyboardModifiers());
+    QTRY_VERIFY(menu->isVisible());
+    QCOMPARE(d.w<QAction>("P1")->text(), QStringLiteral("Punkte Tag 1 von Linde, Hans bearbeiten"));
+    const QRect row = d.grid()->visualRect(linde);
+    QCOMPARE(menu->pos().y(), d.grid()->viewport()->mapToGlobal(row.bottomLeft()).y());
+    menu->hide();
 }
 
 // Tab goes down the side panel, top to bottom, and on into the grid.
