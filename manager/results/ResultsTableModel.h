@@ -1,5 +1,6 @@
 #pragma once
 
+#include "manager/core/results/ResultsRules.h"
 #include "manager/core/results/ResultsStore.h"
 
 #include <QAbstractTableModel>
@@ -29,6 +30,9 @@ public:
     void setAnzZiele(int anzZiele) { m_anzZiele = anzZiele; }
     // Puts the stored state of one listed archer into his row.
     void replaceRow(const ResultRow &row);
+    // The cursor came to the archer in `row`: his days of attendance decide which day cells take
+    // input. An unknown code changes nothing, so his cells stay as the last archer left them.
+    void cursorMovedTo(int row);
 
     const QList<ResultRow> &rows() const { return m_rows; }
     const ResultRow *rowAt(int row) const;
@@ -46,4 +50,7 @@ private:
     ArcherOrder m_order = ArcherOrder::ByName;
     Saver m_saver;
     int m_anzZiele = 0;
+    // The day cells as the last archer with a known attendance code left them; both take input
+    // until the cursor reaches one.
+    ResultsRules::DayCells m_cells{true, true};
 };

@@ -185,7 +185,7 @@ ScannerInput &TErgebnisFRM::scanner()
     return *input;
 }
 
-std::optional<int> TErgebnisFRM::currentId() const
+std::optional<ArcherId> TErgebnisFRM::currentId() const
 {
     const ResultRow *r = m_model->rowAt(m_grid->currentIndex().row());
     return r ? std::optional(r->archer.id) : std::nullopt;
@@ -241,7 +241,7 @@ void TErgebnisFRM::rebuildGroups()
 
 // ---- rows -------------------------------------------------------------------------------------
 
-void TErgebnisFRM::reload(std::optional<int> keepId)
+void TErgebnisFRM::reload(std::optional<ArcherId> keepId)
 {
     if (m_reloading || !tournament())
         return;
@@ -292,6 +292,7 @@ void TErgebnisFRM::currentMoved(const QModelIndex &current, const QModelIndex &)
         return;
     m_cursorId = r->archer.id;
     setCaption(QString::number(r->archer.anwTage));
+    m_model->cursorMovedTo(current.row());
     if (const std::optional<int> column = landingColumn(current.row()))
         if (current.column() != *column)
             m_grid->setCurrentIndex(m_model->index(current.row(), *column));
@@ -363,7 +364,7 @@ void TErgebnisFRM::DBGrid1TitleClick(int column)
     if (!order)
         return;
     m_grid->closeCurrentEditor();
-    const std::optional<int> keep = currentId();
+    const std::optional<ArcherId> keep = currentId();
     QList<ResultRow> rows = m_model->rows();
     std::stable_sort(rows.begin(), rows.end(), [&](const ResultRow &a, const ResultRow &b) {
         return ArcherOrders::less(a.archer, b.archer, *order);
@@ -409,7 +410,7 @@ bool TErgebnisFRM::handleKey(QKeyEvent *key)
         archers.reserve(m_model->rowCount());
         for (const ResultRow &r : m_model->rows())
             archers << r.archer;
-        if (const std::optional<int> id =
+        if (const std::optional<ArcherId> id =
                 RegistrationRules::nearestNameArcher(archers, key->text().toUpper()))
             selectArcher(m_model->rowOf(*id));
         return true;
@@ -423,7 +424,7 @@ void TErgebnisFRM::finishScan(const QString &code)
     if (!isVisible() || m_grid->isHidden())
         return;
     m_grid->commitCurrentEditor();
-    const std::optional<int> id = scannedId(code);
+    const std::optional<ArcherId> id = scannedId(code);
     const int row = id ? m_model->rowOf(*id) : -1;
     if (row < 0) {
         Dialogs::warning(this, QStringLiteral("Warnung"),
@@ -445,7 +446,7 @@ void TErgebnisFRM::Punkterechner1Click(const QModelIndex &index)
         return;
     // What the cell holds is stored before the calculator takes over.
     m_grid->commitCurrentEditor();
-    const int id = r->archer.id;
+    const ArcherId id = r->archer.id;
     TRechnerFRM &rechner = calculator(window());
     rechner.setWindowTitle(QStringLiteral("Punkte ") + r->archer.name);
     try {
@@ -455,10 +456,14 @@ void TErgebnisFRM::Punkterechner1Click(const QModelIndex &index)
         return;
     }
     rechner.exec();
+    QStringList replaced;
     try {
         // The six fields go into the row in one write; after "Abbrechen" the row stays as it is.
+        // A day without per-target values keeps the total typed for it.
         if (const std::optional<CalculatorSums> sums = rechner.takenOver())
-            m_model->replaceRow(ResultsStore::takeOver(*tournament(), id, *sums));
+            m_model->replaceRow(
+                ResultsStore::takeOver(*tournament(), id, *sums,
+                                       EnteredDays::of(tournament()->targetPoints(id)), &replaced));
     } catch (const StoreError &e) {
         showError(e.message());
     }
@@ -467,6 +472,10 @@ void TErgebnisFRM::Punkterechner1Click(const QModelIndex &index)
     const int row = m_model->rowOf(id);
     if (row >= 0)
         selectArcher(row);
+    // A typed total the calculator's values took the place of is not replaced silently.
+    if (!replaced.isEmpty())
+        services().showStatusText(statusOfRow(row) + QStringLiteral(" – ") +
+                                  replaced.join(QStringLiteral(", ")));
 }
 
 // ---- layout and focus -------------------------------------------------------------------------

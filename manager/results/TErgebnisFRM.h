@@ -1,6 +1,7 @@
 #pragma once
 
 #include "manager/core/results/ResultsView.h"
+#include "manager/store/Records.h"
 #include "manager/ui/ChildWindow.h"
 
 #include <QModelIndex>
@@ -55,7 +56,7 @@ protected:
 private:
     TournamentFile *tournament() const;
     void showView(const ResultsView &view);
-    void reload(std::optional<int> keepId);
+    void reload(std::optional<ArcherId> keepId);
     void rebuildGroups();
     void currentMoved(const QModelIndex &current, const QModelIndex &previous);
     QString statusOfRow(int row) const;
@@ -65,7 +66,7 @@ private:
     // The cell the cursor takes on the archer in `row`; empty for an unknown attendance code.
     std::optional<int> landingColumn(int row) const;
     void focusGrid();
-    std::optional<int> currentId() const;
+    std::optional<ArcherId> currentId() const;
 
     QLabel *m_header = nullptr;
     QWidget *m_panel = nullptr;
@@ -77,5 +78,5 @@ private:
     int m_anzZiele = 0;
     bool m_rebuildingGroups = false;
     bool m_reloading = false;
-    std::optional<int> m_cursorId; // the archer the cursor was last on
+    std::optional<ArcherId> m_cursorId; // the archer the cursor was last on
 };

@@ -137,7 +137,7 @@ std::optional<QString> implausibleTargetValue(std::optional<int> value)
         .arg(kMaxTargetPoints);
 }
 
-std::optional<int> scannedId(const QString &code)
+std::optional<ArcherId> scannedId(const QString &code)
 {
     QString text = code;
     text.remove(QLatin1Char('$'));
@@ -148,7 +148,7 @@ std::optional<int> scannedId(const QString &code)
         !std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
         return std::nullopt;
     bool ok = false;
-    const int id = text.toInt(&ok);
+    const ArcherId id = text.toLongLong(&ok);
     if (!ok)
         return std::nullopt;
     return id;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "manager/store/ArcherOrder.h"
+#include "manager/store/Records.h"
 
 #include <QList>
 #include <QString>
@@ -66,8 +67,9 @@ std::optional<QString> implausibleTargetValue(std::optional<int> value);
 
 // The archer number in a finished scan: what the scanner typed from its start character on
 // ("$17", "/D17"), a final Enter included or not. "$" is dropped and a leading "/D" stands for
-// it; anything but a whole number left gives no number.
-std::optional<int> scannedId(const QString &code);
+// it; anything but a whole number left gives no number. The whole 64-bit number counts, as the
+// card's barcode carries it.
+std::optional<ArcherId> scannedId(const QString &code);
 
 // Widths of the name and club columns for a window `width` pixels wide.
 struct Layout {

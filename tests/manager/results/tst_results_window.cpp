@@ -8,6 +8,7 @@
 #include "manager/results/ResultsTableModel.h"
 #include "manager/results/TErgebnisFRM.h"
 #include "manager/results/TRechnerFRM.h"
+#include "manager/results/TargetPointsModel.h"
 #include "manager/ui/ScannerInput.h"
 #include "tests/support/MainFormFixture.h"
 
@@ -80,7 +81,7 @@ struct Desk {
     PointsGrid *grid() const { return frm->grid(); }
     ResultsTableModel *model() const { return frm->model(); }
     QModelIndex current() const { return grid()->currentIndex(); }
-    int currentId() const { return model()->rowAt(current().row())->archer.id; }
+    ArcherId currentId() const { return model()->rowAt(current().row())->archer.id; }
     QWidget *focus() const { return QApplication::focusWidget(); }
     void type(const QString &text) const { QTest::keyClicks(focus(), text); }
     void enter() const { QTest::keyClick(focus(), Qt::Key_Return); }
@@ -103,7 +104,20 @@ struct Desk {
     {
         return model()->flags(model()->index(row, column)) & Qt::ItemIsEditable;
     }
-    ResultRow stored(int id) const { return *ResultsStore::row(file(), id); }
+    ResultRow stored(ArcherId id) const { return *ResultsStore::row(file(), id); }
+    // Registers one more archer under `id`, as a file written by another program may hold
+    // him, and lists him.
+    void addArcher(ArcherId id, const QString &name)
+    {
+        Archer a;
+        a.name = name;
+        a.anwTage = 12;
+        a.gruppe = 1;
+        const ArcherId made = file().insertArcher(a);
+        file().db().exec(QStringLiteral("UPDATE \"Schütze\" SET \"ID\" = ? WHERE \"ID\" = ?"),
+                         {id, made});
+        frm->FormActivate();
+    }
     QList<Dialogs::Shown> &shown() { return fx.script.shown; }
 };
 
@@ -147,6 +161,8 @@ private slots:
     void savedGroupIndexOutlivesTheWindow();
     void landingCell_data();
     void landingCell();
+    void unknownDaysChangeNothing_data();
+    void unknownDaysChangeNothing();
     void typedTotalsAreStoredAndEnterMovesOn();
     void implausibleTotalIsStoredAndExplained();
     void typedValueIsNeverLost_data();
@@ -156,8 +172,12 @@ private slots:
     void letterJumpsToTheNearestName();
     void titlesSort_data();
     void titlesSort();
+    void wholeArcherIds_data();
+    void wholeArcherIds();
     void calculatorHandsItsSumsOver_data();
     void calculatorHandsItsSumsOver();
+    void calculatorKeepsTypedTotals_data();
+    void calculatorKeepsTypedTotals();
     void cancelledCalculatorLeavesTheRow();
     void failedWrite_data();
     void failedWrite();
@@ -300,6 +320,43 @@ void TestResultsWindow::landingCell()
     QCOMPARE(d.current().column(),
              dauer == 1 ? int(Tag1Column)
                         : dayCellsFor(next.archer.anwTage, next.punkte1)->selectedColumn);
+}
+
+void TestResultsWindow::unknownDaysChangeNothing_data()
+{
+    QTest::addColumn<int>("anwTage"); // an unknown code
+    QTest::addColumn<int>("before");  // the archer the cursor was on
+    QTest::addColumn<bool>("tag1Editable");
+    QTest::addColumn<bool>("tag2Editable");
+    QTest::newRow("3 after day 1 only") << 3 << 6 << true << false;
+    QTest::newRow("3 after day 2 only") << 3 << 5 << false << true;
+    QTest::newRow("0 after day 2 only") << 0 << 9 << false << true;
+    QTest::newRow("21 after both days") << 21 << 1 << true << true;
+}
+
+void TestResultsWindow::unknownDaysChangeNothing()
+{
+    QFETCH(int, anwTage);
+    QFETCH(int, before);
+    QFETCH(bool, tag1Editable);
+    QFETCH(bool, tag2Editable);
+    Desk d;
+    d.file().db().exec(QStringLiteral("UPDATE \"Schütze\" SET \"AnwTage\" = ? WHERE \"ID\" = 3"),
+                       {anwTage});
+    d.frm->FormActivate();
+    d.scan(QStringLiteral("$%1").arg(before));
+    const int column = d.current().column();
+    d.scan("$3");
+    QCOMPARE(d.currentId(), ArcherId(3));
+    QCOMPARE(d.frm->caption(), QString::number(anwTage));
+    QCOMPARE(d.editable(d.current().row(), Tag1Column), tag1Editable);
+    QCOMPARE(d.editable(d.current().row(), Tag2Column), tag2Editable);
+    // The cursor keeps its column, and a typed value goes where the cells allow it.
+    QCOMPARE(d.current().column(), column);
+    d.type("123");
+    d.enter();
+    const ResultRow r = d.stored(3);
+    QCOMPARE(column == Tag1Column ? r.punkte1 : r.punkte2, OptInt(123));
 }
 
 void TestResultsWindow::typedTotalsAreStoredAndEnterMovesOn()
@@ -479,6 +536,55 @@ void TestResultsWindow::titlesSort()
     }
 }
 
+void TestResultsWindow::wholeArcherIds_data()
+{
+    QTest::addColumn<ArcherId>("id");
+    QTest::addColumn<QString>("path");
+    const QList<QPair<const char *, ArcherId>> ids = {
+        {"2^31 - 1", 2147483647LL}, {"2^31 + 5", 2147483653LL}, {"2^32 + 17", 4294967313LL}};
+    for (const auto &[name, id] : ids)
+        for (const char *path : {"scan", "calculator", "activation", "letter"})
+            QTest::addRow("%s, %s", name, path) << id << QString::fromLatin1(path);
+}
+
+void TestResultsWindow::wholeArcherIds()
+{
+    // Archer 17 is there as well: a number cut to 32 bits would land on him.
+    QFETCH(ArcherId, id);
+    QFETCH(QString, path);
+    Desk d;
+    d.addArcher(id, QStringLiteral("Xaver, Xenia"));
+    QCOMPARE(d.model()->rowCount(), 21);
+    if (path == QLatin1String("scan")) {
+        d.scan(QStringLiteral("$%1").arg(id));
+        QVERIFY(d.shown().isEmpty());
+        QCOMPARE(d.currentId(), id);
+    } else if (path == QLatin1String("letter")) {
+        d.type(QStringLiteral("x"));
+        QCOMPARE(d.currentId(), id);
+    } else if (path == QLatin1String("activation")) {
+        d.grid()->setCurrentIndex(d.model()->index(d.model()->rowOf(id), Tag1Column));
+        // Coming back to the window keeps the archer the user was on.
+        d.frm->FormActivate();
+        QCOMPARE(d.currentId(), id);
+    } else {
+        d.grid()->setCurrentIndex(d.model()->index(d.model()->rowOf(id), Tag1Column));
+        whenCalculatorShows([](TRechnerFRM &rechner) {
+            typeTargets(rechner, {"20", "18", "10"});
+            rechner.findChild<QPushButton *>("Button1")->click();
+        });
+        d.frm->Punkterechner1Click(d.current());
+        QCOMPARE(d.stored(id).punkte1, OptInt(48));
+        QCOMPARE(d.stored(id).archer.kill, qint64(1));
+        QCOMPARE(d.file().targetPoints(id).size(), 28);
+        QCOMPARE(d.currentId(), id);
+    }
+    // Nothing reached archer 17.
+    QCOMPARE(d.stored(17).punkte1, OptInt());
+    QCOMPARE(d.stored(17).archer.kill, qint64(0));
+    QVERIFY(d.file().targetPoints(17).isEmpty());
+}
+
 void TestResultsWindow::calculatorHandsItsSumsOver_data()
 {
     QTest::addColumn<bool>("byKey"); // Ctrl+Enter instead of the ellipsis button
@@ -518,6 +624,64 @@ void TestResultsWindow::calculatorHandsItsSumsOver()
     QCOMPARE(d.model()->index(d.current().row(), GesamtColumn).data().toInt(), 48);
     QCOMPARE(d.current().column(), int(Tag2Column));
     QVERIFY(d.grid()->isAncestorOf(d.fx.form->focusWidget()));
+}
+
+void TestResultsWindow::calculatorKeepsTypedTotals_data()
+{
+    // A day total typed into the grid, then the calculator with values of one day only.
+    QTest::addColumn<QString>("typed"); // day 1
+    QTest::addColumn<QStringList>("tag1");
+    QTest::addColumn<QStringList>("tag2");
+    QTest::addColumn<OptInt>("punkte1");
+    QTest::addColumn<OptInt>("punkte2");
+    QTest::addColumn<QString>("note"); // what the status bar adds; empty: nothing
+    QStringList day1Of410(20, QStringLiteral("20"));
+    day1Of410 << QStringLiteral("10");
+    QTest::newRow("other day entered: typed total kept")
+        << "412" << QStringList{} << QStringList{"20", "18", "10"} << OptInt(412) << OptInt(48)
+        << QString();
+    QTest::newRow("same day entered: typed total replaced, and said so")
+        << "412" << day1Of410 << QStringList{} << OptInt(410) << OptInt(0)
+        << "Tag 1: 412 ersetzt durch 410";
+    QTest::newRow("same day, same sum: nothing to say")
+        << "410" << day1Of410 << QStringList{} << OptInt(410) << OptInt(0) << QString();
+}
+
+void TestResultsWindow::calculatorKeepsTypedTotals()
+{
+    QFETCH(QString, typed);
+    QFETCH(QStringList, tag1);
+    QFETCH(QStringList, tag2);
+    QFETCH(OptInt, punkte1);
+    QFETCH(OptInt, punkte2);
+    QFETCH(QString, note);
+    Desk d;
+    d.scan("$4");
+    d.type(typed);
+    d.enter();
+    QCOMPARE(d.stored(4).punkte1, OptInt(typed.toInt()));
+    d.scan("$4");
+    whenCalculatorShows([&](TRechnerFRM &rechner) {
+        typeTargets(rechner, tag1);
+        if (!tag2.isEmpty()) {
+            rechner.grid()->setCurrentIndex(
+                rechner.model()->index(0, TargetPointsModel::Tag2Column));
+            typeTargets(rechner, tag2);
+        }
+        rechner.findChild<QPushButton *>("Button1")->click();
+    });
+    d.frm->Punkterechner1Click(d.current());
+    const ResultRow r = d.stored(4);
+    QCOMPARE(r.punkte1, punkte1);
+    QCOMPARE(r.punkte2, punkte2);
+    QCOMPARE(r.archer.punkteGes, OptInt(punkte1.value_or(0) + punkte2.value_or(0)));
+    const CalculatorSums sums = CalculatorSums::of(d.file().targetPoints(4));
+    QCOMPARE(r.archer.kill, sums.kills);
+    QCOMPARE(r.archer.koerper, sums.bodyHits);
+    QCOMPARE(r.archer.wertung,
+             RankingKey::compute(*punkte1, *punkte2, sums.kills, sums.bodyHits).wertung);
+    QCOMPARE(d.status(), note.isEmpty() ? QStringLiteral("Schütze 04 (4)")
+                                        : QStringLiteral("Schütze 04 (4) – ") + note);
 }
 
 void TestResultsWindow::cancelledCalculatorLeavesTheRow()

@@ -8,6 +8,7 @@
 using namespace ResultsRules;
 using OptInt = std::optional<int>;
 Q_DECLARE_METATYPE(OptInt)
+Q_DECLARE_METATYPE(std::optional<ArcherId>)
 Q_DECLARE_METATYPE(std::optional<ResultsRules::DayCells>)
 Q_DECLARE_METATYPE(std::optional<ArcherOrder>)
 
@@ -212,27 +213,35 @@ void TestResultsRules::scannedId_data()
 {
     // What the scanner typed from its start character on.
     QTest::addColumn<QString>("code");
-    QTest::addColumn<OptInt>("id");
-    QTest::newRow("$17") << "$17" << OptInt(17);
-    QTest::newRow("$17 Enter") << "$17\r" << OptInt(17);
-    QTest::newRow("/D17") << "/D17" << OptInt(17);
-    QTest::newRow("/D17 Enter") << "/D17\r" << OptInt(17);
-    QTest::newRow("/X17") << "/X17\r" << OptInt();
-    QTest::newRow("/17") << "/17" << OptInt();
-    QTest::newRow("D17 without the slash") << "D17" << OptInt();
-    QTest::newRow("start only") << "$" << OptInt();
-    QTest::newRow("/D only") << "/D\r" << OptInt();
-    QTest::newRow("letters") << "$1a7" << OptInt();
-    QTest::newRow("blank inside") << "$1 7" << OptInt();
-    QTest::newRow("sign") << "$-17" << OptInt();
-    QTest::newRow("leading zeros") << "$0017" << OptInt(17);
-    QTest::newRow("too long for a number") << "$99999999999999" << OptInt();
+    QTest::addColumn<std::optional<ArcherId>>("id");
+    using OptId = std::optional<ArcherId>;
+    QTest::newRow("$17") << "$17" << OptId(17);
+    QTest::newRow("$17 Enter") << "$17\r" << OptId(17);
+    QTest::newRow("/D17") << "/D17" << OptId(17);
+    QTest::newRow("/D17 Enter") << "/D17\r" << OptId(17);
+    QTest::newRow("/X17") << "/X17\r" << OptId();
+    QTest::newRow("/17") << "/17" << OptId();
+    QTest::newRow("D17 without the slash") << "D17" << OptId();
+    QTest::newRow("start only") << "$" << OptId();
+    QTest::newRow("/D only") << "/D\r" << OptId();
+    QTest::newRow("letters") << "$1a7" << OptId();
+    QTest::newRow("blank inside") << "$1 7" << OptId();
+    QTest::newRow("sign") << "$-17" << OptId();
+    QTest::newRow("leading zeros") << "$0017" << OptId(17);
+    // The card carries the whole number: none of it is cut to 32 bits.
+    QTest::newRow("largest 32-bit number") << "$2147483647" << OptId(2147483647);
+    QTest::newRow("just past 32 bits signed") << "$2147483653" << OptId(2147483653LL);
+    QTest::newRow("2^32 + 17") << "$4294967313" << OptId(4294967313LL);
+    QTest::newRow("/D 2^32 + 17") << "/D4294967313\r" << OptId(4294967313LL);
+    QTest::newRow("largest 64-bit number")
+        << "$9223372036854775807" << OptId(9223372036854775807LL);
+    QTest::newRow("too long for a number") << "$99999999999999999999" << OptId();
 }
 
 void TestResultsRules::scannedId()
 {
     QFETCH(QString, code);
-    QFETCH(OptInt, id);
+    QFETCH(std::optional<ArcherId>, id);
     QCOMPARE(ResultsRules::scannedId(code), id);
 }
 
