@@ -18,6 +18,7 @@
 
 #include <QAbstractItemDelegate>
 #include <QComboBox>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -117,6 +118,10 @@ TAuswertungFRM::TAuswertungFRM(Session &session, MainServices &services, QWidget
 
     // The window opens on the overview, without touching a place; activation reads it.
     m_list.setup = setupFor(Mode::Overview, session.tournamentName(), dauer(), {}, {});
+    // A new window starts without a class or bow: the next Enter ranks every archer, not the
+    // class chosen in an earlier window. Only switching away and back keeps the choice.
+    g_klasseIndex = -1;
+    g_bogenIndex = -1;
 }
 
 TAuswertungFRM::~TAuswertungFRM() = default;
@@ -422,9 +427,22 @@ void TAuswertungFRM::ScheibenschonerClick()
     UpdatePreview();
 }
 
+bool TAuswertungFRM::prepareReport()
+{
+    // The report reads the rows when it is made: a correction saved since the last mode change
+    // is previewed and printed.
+    try {
+        m_report.setList(tournament() ? m_list.asStored(*tournament()) : m_list);
+    } catch (const StoreError &e) {
+        services().showError(this, e.message());
+        return false;
+    }
+    return true;
+}
+
 void TAuswertungFRM::UpdatePreview()
 {
-    m_report.setList(m_list);
+    prepareReport();
     m_preview->setPages(m_report.pages());
     const int count = qMax(1, m_preview->pageCount());
     m_label9->setText(QStringLiteral("von %1").arg(count));
@@ -456,18 +474,20 @@ void TAuswertungFRM::Button2Click()
 
 void TAuswertungFRM::DruckenClick()
 {
-    m_report.setList(m_list);
+    if (!prepareReport())
+        return;
     const QString printer = g_printer.isEmpty() ? Print::Printers::defaultName() : g_printer;
     QString path;
     if (Print::Printers::isPdf(printer)) {
         path = Dialogs::saveFileName(
             this, QStringLiteral("PDF-Datei speichern"),
-            session().folders().data +
-                FileNames::fitted(m_list.setup.heading, QStringLiteral("Ergebnisliste")) +
-                QStringLiteral(".pdf"),
+            QDir(session().dialogFolder(DialogFolders::Kind::Pdf))
+                .filePath(FileNames::fitted(m_list.setup.heading, QStringLiteral("Ergebnisliste")) +
+                          QStringLiteral(".pdf")),
             QStringLiteral("PDF-Dateien (*.pdf)"), QStringLiteral("pdf"));
         if (path.isEmpty())
             return;
+        session().fileChosen(DialogFolders::Kind::Pdf, path);
     }
     QString error;
     bool printed = false;

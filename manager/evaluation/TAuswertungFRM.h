@@ -70,6 +70,8 @@ private:
     bool showList(EvaluationRules::Mode mode);
     void showRows();
     void updateTitle();
+    // Gives the report the current list as stored now; false (and said) when the file refused.
+    bool prepareReport();
     void fillSelectors();
     void fillPrinters();
     void startCorrection(int column);

@@ -89,8 +89,11 @@ private slots:
     void correctionTakesWholeNumbersOnly();
     void popupNamesTheArcher();
     void selectorsComeBackOnActivation();
+    void newWindowStartsWithoutSelectors();
     void previewPageSelector();
     void printsToPdf();
+    void reportShowsTheStoredCorrection_data();
+    void reportShowsTheStoredCorrection();
     void failedNumberingKeepsPlaces();
 };
 
@@ -270,6 +273,28 @@ void TestEvaluationWindow::selectorsComeBackOnActivation()
     QCOMPARE(d.gridNames(), (QStringList{"Linde, Hans", "Null, Emil"}));
 }
 
+void TestEvaluationWindow::newWindowStartsWithoutSelectors()
+{
+    Desk d;
+    d.choose("Klasse", 2);
+    QCOMPARE(d.w<QComboBox>("Klasse")->currentText(), QStringLiteral("Herren"));
+    // Another function and back: the evaluation window is made anew.
+    d.fx.form->ShowChildWindow(ChildKind::Ergebnis);
+    MainFormFixture::settle();
+    d.fx.form->ShowChildWindow(ChildKind::Auswertung);
+    d.frm = d.fx.child<TAuswertungFRM>(ChildKind::Auswertung);
+    QVERIFY(d.frm);
+    QCOMPARE(d.w<QComboBox>("Klasse")->currentIndex(), -1);
+    QCOMPARE(d.w<QComboBox>("Bogen")->currentIndex(), -1);
+    QCOMPARE(d.title(), QStringLiteral("Auswertung (Punkteübersicht)"));
+    // Enter ranks every archer, with places numbered over all of them.
+    QTest::keyClick(d.grid(), Qt::Key_Return);
+    QCOMPARE(d.frm->mode(), EvaluationRules::Mode::Ranking);
+    QCOMPARE(d.gridNames(), (QStringList{"Linde, Hans", "Ast, Bea", "Zorn, Ute", "Null, Emil"}));
+    QCOMPARE(d.storedPlaces(),
+             (QStringList{"Zorn, Ute:3", "Ast, Bea:2", "Linde, Hans:1", "Null, Emil:4"}));
+}
+
 void TestEvaluationWindow::previewPageSelector()
 {
     Desk d;
@@ -302,6 +327,63 @@ void TestEvaluationWindow::printsToPdf()
     QVERIFY2(lines.contains("1 Ast, Bea SV Tann 120 130 250 7"), qPrintable(lines.join('\n')));
     QVERIFY2(lines.contains("2 Zorn, Ute SV Tann 100 100 200 2"), qPrintable(lines.join('\n')));
     QCOMPARE(PdfReadback::info(pdf).pages, 1);
+}
+
+void TestEvaluationWindow::reportShowsTheStoredCorrection_data()
+{
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("mode");
+    QTest::newRow("preview of a ranking") << "preview"
+                                          << "Klasse";
+    QTest::newRow("print of a ranking") << "print"
+                                        << "Klasse";
+    QTest::newRow("preview of the overview") << "preview"
+                                             << "Button1";
+    QTest::newRow("print of the overview") << "print"
+                                           << "Button1";
+}
+
+void TestEvaluationWindow::reportShowsTheStoredCorrection()
+{
+    QFETCH(QString, output);
+    QFETCH(QString, mode);
+    Desk d;
+    if (mode == "Klasse")
+        d.choose("Klasse", 1); // Damen: Ast 250, Zorn 200
+    else
+        d.w<QPushButton>("Button1")->click();
+    // Zorn's day 1 corrected to 150, saved by moving on to another archer.
+    d.grid()->setCurrentIndex(d.frm->model()->index(d.rowOf("Zorn, Ute"), 1));
+    d.frm->PopupMenu1Popup();
+    d.w<QAction>("P1")->trigger();
+    auto *editor = d.grid()->viewport()->findChild<QLineEdit *>();
+    QVERIFY(editor);
+    editor->setText(QStringLiteral("150"));
+    d.grid()->setCurrentIndex(d.frm->model()->index(d.rowOf("Ast, Bea"), 1));
+    QCOMPARE(d.fx.session->tournament()->archer(d.idOf("Zorn, Ute"))->punkte1, 150);
+    // The ranking prints place and kills; the overview names the bow.
+    const QString expected = mode == "Klasse"
+                                 ? QStringLiteral("2 Zorn, Ute SV Tann 150 100 250 2")
+                                 : QStringLiteral("Zorn, Ute (LB) SV Tann 150 100 250");
+    if (output == "preview") {
+        d.w<QPushButton>("Button2")->click();
+        const Archer *zorn = nullptr;
+        for (const Archer &a : d.frm->report().list().rows)
+            if (a.name == QStringLiteral("Zorn, Ute"))
+                zorn = &a;
+        QVERIFY(zorn);
+        QCOMPARE(zorn->punkte1, 150);
+        QCOMPARE(zorn->punkteGes, std::optional<int>(250));
+        return;
+    }
+    QComboBox *drucker = d.w<QComboBox>("Drucker");
+    drucker->setCurrentIndex(drucker->count() - 1);
+    emit drucker->activated(drucker->count() - 1);
+    const QString pdf = d.fx.tempPath(QStringLiteral("ergebnis.pdf"));
+    d.fx.script.answers << pdf;
+    d.w<QPushButton>("Drucken")->click();
+    const QStringList lines = PdfReadback::lines(PdfReadback::words(pdf), 1);
+    QVERIFY2(lines.contains(expected), qPrintable(lines.join('\n')));
 }
 
 void TestEvaluationWindow::failedNumberingKeepsPlaces()
