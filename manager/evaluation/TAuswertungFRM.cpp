@@ -148,6 +148,11 @@ void TAuswertungFRM::buildPanel(QWidget *panel)
     connect(m_bogen, &QComboBox::activated, this, &TAuswertungFRM::AuswertungChange);
     v->addWidget(m_klasse);
     v->addWidget(m_bogen);
+    m_unplausibel = heading(panel, "Unplausibel", {}, false);
+    m_unplausibel->setWordWrap(true);
+    m_unplausibel->setStyleSheet(QStringLiteral("color: #C00000;"));
+    m_unplausibel->hide();
+    v->addWidget(m_unplausibel);
     m_button2 = button(panel, "Button2", QStringLiteral("Vorschau"));
     connect(m_button2, &QPushButton::clicked, this, &TAuswertungFRM::Button2Click);
     v->addWidget(m_button2);
@@ -379,6 +384,7 @@ bool TAuswertungFRM::showList(Mode mode)
     if (!isPreviewShown())
         m_grid->show();
     showRows();
+    noteImplausible(m_list.rows);
     return ok;
 }
 
@@ -397,6 +403,24 @@ void TAuswertungFRM::showRows()
 void TAuswertungFRM::updateTitle()
 {
     m_header->setText(title(m_list.setup.titleText, isPreviewShown()));
+}
+
+void TAuswertungFRM::noteImplausible(const QList<Archer> &rows)
+{
+    QStringList names;
+    try {
+        if (tournament())
+            for (const Archer &a : EvaluationStore::implausible(*tournament(), rows))
+                names << a.name;
+    } catch (const StoreError &e) {
+        services().showError(this, e.message());
+    }
+    const QString note = implausibleNote(names);
+    m_unplausibel->setText(note);
+    m_unplausibel->setToolTip(names.join(QLatin1Char('\n')));
+    m_unplausibel->setVisible(!note.isEmpty());
+    if (!note.isEmpty())
+        services().showStatusText(note);
 }
 
 void TAuswertungFRM::UpdateRecords()
@@ -476,6 +500,7 @@ void TAuswertungFRM::DruckenClick()
 {
     if (!prepareReport())
         return;
+    noteImplausible(m_report.list().rows);
     const QString printer = g_printer.isEmpty() ? Print::Printers::defaultName() : g_printer;
     QString path;
     if (Print::Printers::isPdf(printer)) {

@@ -110,6 +110,12 @@ bool ResultsTableModel::setData(const QModelIndex &index, const QVariant &value,
         return true;
     if (!m_saver)
         return false;
+    const std::optional<int> typed = dayValue(changed, index.column());
+    if (!m_gate.allows(QStringLiteral("%1:%2").arg(changed.archer.id).arg(index.column()), typed,
+                       implausibleDayTotal(typed, m_anzZiele))) {
+        emit refused(changed.archer.id, index.column(), text);
+        return false;
+    }
     try {
         replaceRow(m_saver(changed));
     } catch (const StoreError &e) {

@@ -2,6 +2,7 @@
 
 #include "manager/core/results/ResultsRules.h"
 #include "manager/core/results/ResultsStore.h"
+#include "manager/results/PlausibilityGate.h"
 
 #include <QAbstractTableModel>
 #include <QList>
@@ -28,6 +29,10 @@ public:
     void setRows(QList<ResultRow> rows, ArcherOrder order);
     void setSaver(Saver saver) { m_saver = std::move(saver); }
     void setAnzZiele(int anzZiele) { m_anzZiele = anzZiele; }
+    // Asked before an implausible day total is stored; without it every value is stored.
+    void setAsk(PlausibilityGate::Ask ask) { m_gate.setAsk(std::move(ask)); }
+    // The refused value is back in its cell; storing it again asks again.
+    void releaseRefused() { m_gate.release(); }
     // Puts the stored state of one listed archer into his row.
     void replaceRow(const ResultRow &row);
     // The cursor came to the archer in `row`: his days of attendance decide which day cells take
@@ -44,6 +49,9 @@ public:
 signals:
     // A typed value could not be stored; the row still shows the stored values.
     void saveFailed(const QString &message);
+    // An implausible value typed into the archer's cell was not stored: the user keeps it for
+    // correction.
+    void refused(ArcherId id, int column, const QString &text);
 
 private:
     QList<ResultRow> m_rows;
@@ -53,4 +61,5 @@ private:
     // The day cells as the last archer with a known attendance code left them; both take input
     // until the cursor reaches one.
     ResultsRules::DayCells m_cells{true, true};
+    PlausibilityGate m_gate;
 };

@@ -3,6 +3,7 @@
 #include "manager/core/registration/RegistrationRules.h"
 #include "manager/core/results/ResultsRules.h"
 #include "manager/core/results/ResultsStore.h"
+#include "manager/results/PlausibilityGate.h"
 #include "manager/results/PointsCellDelegate.h"
 #include "manager/results/PointsGrid.h"
 #include "manager/results/ResultsTableModel.h"
@@ -23,6 +24,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace ResultsRules;
@@ -146,6 +148,15 @@ TErgebnisFRM::TErgebnisFRM(Session &session, MainServices &services, QWidget *pa
         return ResultsStore::saveDayPoints(*tournament(), row.archer.id, row.punkte1, row.punkte2);
     });
     connect(m_model, &ResultsTableModel::saveFailed, this, &TErgebnisFRM::showError);
+    // An implausible total is asked about first; "Nein" gives it back to its cell.
+    m_model->setAsk([this](const QString &why, int value) {
+        return PlausibilityGate::askUser(this, why, value);
+    });
+    connect(m_model, &ResultsTableModel::refused, this,
+            [this](ArcherId id, int column, const QString &text) {
+                m_refused = Refused{id, column, text};
+                QTimer::singleShot(0, this, &TErgebnisFRM::returnToRefused);
+            });
     // A stored value may be implausible: the status bar says why.
     connect(m_model, &QAbstractItemModel::dataChanged, this,
             [this] { GridLook::showCurrent(m_grid); });
@@ -293,6 +304,8 @@ void TErgebnisFRM::currentMoved(const QModelIndex &current, const QModelIndex &)
     m_cursorId = r->archer.id;
     setCaption(QString::number(r->archer.anwTage));
     m_model->cursorMovedTo(current.row());
+    if (m_returning)
+        return;
     if (const std::optional<int> column = landingColumn(current.row()))
         if (current.column() != *column)
             m_grid->setCurrentIndex(m_model->index(current.row(), *column));
@@ -396,7 +409,11 @@ bool TErgebnisFRM::handleKey(QKeyEvent *key)
                 Punkterechner1Click(current);
             return true;
         }
+        // A value refused before is settled by this commit; refused now, it stays in its cell.
+        m_refused.reset();
         m_grid->commitCurrentEditor();
+        if (m_refused)
+            return true;
         const int row = m_grid->currentIndex().row();
         if (row + 1 < m_model->rowCount())
             selectArcher(row + 1);
@@ -435,6 +452,23 @@ void TErgebnisFRM::finishScan(const QString &code)
     selectArcher(row);
     if (m_dauer == 1)
         m_grid->setCurrentIndex(m_model->index(row, Tag1Column));
+}
+
+void TErgebnisFRM::returnToRefused()
+{
+    if (!m_refused)
+        return;
+    const Refused refused = *m_refused;
+    m_refused.reset();
+    const int row = m_model->rowOf(refused.id);
+    if (row >= 0 && !m_grid->isHidden()) {
+        // Back to the very cell, whatever cell the archer's days would choose.
+        m_returning = true;
+        m_grid->returnToCell(m_model->index(row, refused.column), refused.text);
+        m_returning = false;
+        GridLook::showCurrent(m_grid);
+    }
+    m_model->releaseRefused();
 }
 
 // ---- calculator -------------------------------------------------------------------------------

@@ -67,6 +67,8 @@ private:
     std::optional<int> landingColumn(int row) const;
     void focusGrid();
     std::optional<ArcherId> currentId() const;
+    // Puts a refused implausible value back into its cell for correction.
+    void returnToRefused();
 
     QLabel *m_header = nullptr;
     QWidget *m_panel = nullptr;
@@ -79,4 +81,12 @@ private:
     bool m_rebuildingGroups = false;
     bool m_reloading = false;
     std::optional<ArcherId> m_cursorId; // the archer the cursor was last on
+    // An implausible value the user chose not to store, on its way back into its cell.
+    struct Refused {
+        ArcherId id = 0;
+        int column = 0;
+        QString text;
+    };
+    std::optional<Refused> m_refused;
+    bool m_returning = false;
 };

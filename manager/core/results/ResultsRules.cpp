@@ -137,6 +137,25 @@ std::optional<QString> implausibleTargetValue(std::optional<int> value)
         .arg(kMaxTargetPoints);
 }
 
+QString storeAnywayQuestion(const QString &why, int value)
+{
+    return QStringLiteral("%1\n\nSoll %2 trotzdem gespeichert werden?").arg(why).arg(value);
+}
+
+std::optional<QString> implausibleArcher(const Archer &archer, int anzZiele, int dauer)
+{
+    for (int total : {archer.punkte1, archer.punkte2})
+        if (std::optional<QString> why = implausibleDayTotal(total, anzZiele))
+            return why;
+    const qint64 shots = qint64(qMax(anzZiele, 0)) * qMax(dauer, 1);
+    if (archer.kill < 0 || archer.koerper < 0 || archer.kill + archer.koerper > shots)
+        return QStringLiteral("Unplausibler Wert: %1 Kill- und %2 Körpertreffer bei %3 Schüssen.")
+            .arg(archer.kill)
+            .arg(archer.koerper)
+            .arg(shots);
+    return std::nullopt;
+}
+
 std::optional<ArcherId> scannedId(const QString &code)
 {
     QString text = code;

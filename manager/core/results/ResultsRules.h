@@ -64,6 +64,12 @@ std::optional<int> cellValue(const QString &text, int maxDigits);
 inline constexpr int kMaxTargetPoints = 20;
 std::optional<QString> implausibleDayTotal(std::optional<int> value, int anzZiele);
 std::optional<QString> implausibleTargetValue(std::optional<int> value);
+// Before an implausible value is stored the desk asks, naming the reason.
+inline const QString kImplausibleTitle = QStringLiteral("Unplausibler Wert");
+QString storeAnywayQuestion(const QString &why, int value);
+// Why an archer's stored points cannot come from his score cards: a day total out of range, or
+// more kills and body hits than targets shot on the tournament's days. Empty while they can.
+std::optional<QString> implausibleArcher(const Archer &archer, int anzZiele, int dauer);
 
 // The archer number in a finished scan: what the scanner typed from its start character on
 // ("$17", "/D17"), a final Enter included or not. "$" is dropped and a leading "/D" stands for

@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QTableView>
 #include <QtTest>
 
@@ -95,6 +96,8 @@ private slots:
     void reportShowsTheStoredCorrection_data();
     void reportShowsTheStoredCorrection();
     void failedNumberingKeepsPlaces();
+    void implausiblePointsAreNamedInTheWindowOnly_data();
+    void implausiblePointsAreNamedInTheWindowOnly();
 };
 
 void TestEvaluationWindow::opensOnTheOverviewWithoutWriting()
@@ -400,6 +403,60 @@ void TestEvaluationWindow::failedNumberingKeepsPlaces()
     QVERIFY(d.fx.script.shown.last().text.contains("Datenträger voll"));
     QVERIFY(d.grid()->isVisible());
     QVERIFY(!d.w<QWidget>("PBar")->isVisible());
+}
+
+void TestEvaluationWindow::implausiblePointsAreNamedInTheWindowOnly_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("note");
+    QTest::newRow("ranking of every class")
+        << "Klasse0"
+        << "Unplausible Punkte: 2 Schützen (Zorn, Ute; Linde, Hans)";
+    QTest::newRow("ranking of the Damen") << "Klasse1"
+                                          << "Unplausible Punkte: 1 Schütze (Zorn, Ute)";
+    QTest::newRow("print of the overview")
+        << "Drucken"
+        << "Unplausible Punkte: 2 Schützen (Linde, Hans; Zorn, Ute)";
+}
+
+void TestEvaluationWindow::implausiblePointsAreNamedInTheWindowOnly()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, note);
+    Desk d;
+    TournamentFile &file = *d.fx.session->tournament();
+    // Zorn has 999 as a day total (28 targets give at most 560), Linde 25 on one target.
+    file.writePoints(d.idOf("Zorn, Ute"), PointsWrite().punkte1(999));
+    const ArcherId linde = d.idOf("Linde, Hans");
+    file.insertTargetPoints(linde, {TargetPoints{0, linde, 1, 25, std::nullopt}});
+    auto *label = d.w<QLabel>("Unplausibel");
+    QVERIFY(label);
+    QVERIFY(!label->isVisible());
+    const QString pdf = d.fx.tempPath(QStringLiteral("liste.pdf"));
+    if (action == "Drucken") {
+        d.w<QPushButton>("Button1")->click();
+        QComboBox *drucker = d.w<QComboBox>("Drucker");
+        drucker->setCurrentIndex(drucker->count() - 1);
+        emit drucker->activated(drucker->count() - 1);
+        d.fx.script.answers << pdf;
+        d.w<QPushButton>("Drucken")->click();
+    } else {
+        d.choose("Klasse", action.right(1).toInt());
+    }
+    QCOMPARE(label->text(), note);
+    QVERIFY(label->isVisible());
+    QCOMPARE(d.fx.form->statusBar()->currentMessage(), note);
+    if (action == "Drucken") {
+        const QString text = PdfReadback::lines(PdfReadback::words(pdf), 1).join('\n');
+        QVERIFY2(text.contains("Zorn, Ute"), qPrintable(text));
+        QVERIFY2(!text.contains("nplausib"), qPrintable(text));
+    }
+    // Corrected, the note goes with the next ranking.
+    file.writePoints(d.idOf("Zorn, Ute"), PointsWrite().punkte1(100));
+    file.updateTargetPoints(
+        TargetPoints{file.targetPoints(linde).first().rowId, linde, 1, 20, std::nullopt});
+    d.choose("Klasse", 0);
+    QVERIFY(!label->isVisible());
 }
 
 QTEST_MAIN(TestEvaluationWindow)

@@ -18,6 +18,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
@@ -165,6 +166,8 @@ private slots:
     void unknownDaysChangeNothing();
     void typedTotalsAreStoredAndEnterMovesOn();
     void implausibleTotalIsStoredAndExplained();
+    void implausibleValueAsksFirst_data();
+    void implausibleValueAsksFirst();
     void typedValueIsNeverLost_data();
     void typedValueIsNeverLost();
     void scans_data();
@@ -395,12 +398,88 @@ void TestResultsWindow::implausibleTotalIsStoredAndExplained()
     Desk d;
     d.scan("$3");
     d.type("999"); // 28 targets give at most 560
+    d.fx.script.answers << int(QMessageBox::Yes);
     QTest::keyClick(d.focus(), Qt::Key_Up);
+    QCOMPARE(d.shown().size(), 1);
+    QCOMPARE(d.shown().first().kind, Dialogs::Kind::Question);
     QCOMPARE(d.stored(3).punkte1, OptInt(999));
     d.scan("$3");
     QVERIFY(d.status().startsWith(QStringLiteral("Schütze 03 (3) – Unplausibler Wert")));
     const QModelIndex cell = d.model()->index(d.current().row(), Tag1Column);
     QCOMPARE(cell.data(Qt::ForegroundRole).value<QColor>(), QColor(0xC0, 0x00, 0x00));
+}
+
+void TestResultsWindow::implausibleValueAsksFirst_data()
+{
+    // Where 999 is typed, how the cell is left, and the answer to the question.
+    QTest::addColumn<bool>("calculator");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("day total, Enter, Nein") << false << int(Qt::Key_Return) << false;
+    QTest::newRow("day total, arrow, Nein") << false << int(Qt::Key_Down) << false;
+    QTest::newRow("day total, Tab, Nein") << false << int(Qt::Key_Tab) << false;
+    QTest::newRow("day total, Enter, Ja") << false << int(Qt::Key_Return) << true;
+    QTest::newRow("target, Enter, Nein") << true << int(Qt::Key_Return) << false;
+    QTest::newRow("target, arrow, Nein") << true << int(Qt::Key_Down) << false;
+    QTest::newRow("target, Enter, Ja") << true << int(Qt::Key_Return) << true;
+}
+
+void TestResultsWindow::implausibleValueAsksFirst()
+{
+    QFETCH(bool, calculator);
+    QFETCH(int, key);
+    QFETCH(bool, yes);
+    Desk d;
+    d.scan("$3");
+    d.fx.script.answers << int(yes ? QMessageBox::Yes : QMessageBox::No);
+    QString question;
+    QString kept;
+    QModelIndex cellAfter;
+    if (calculator) {
+        whenCalculatorShows([&](TRechnerFRM &rechner) {
+            QTest::keyClicks(cell(rechner), QStringLiteral("999"));
+            QTest::keyClick(cell(rechner), Qt::Key(key));
+            QCoreApplication::processEvents(); // the refused value goes back to its cell
+            cellAfter = rechner.grid()->currentIndex();
+            kept = qobject_cast<QLineEdit *>(cell(rechner))->text();
+            if (!yes) {
+                // Übernehmen waits for the correction; the corrected value goes through.
+                rechner.findChild<QPushButton *>("Button1")->click();
+                QVERIFY(rechner.isVisible());
+                QTest::keyClicks(cell(rechner), QStringLiteral("19"));
+            }
+            rechner.findChild<QPushButton *>("Button1")->click();
+        });
+        d.frm->Punkterechner1Click(d.current());
+        QCOMPARE(d.stored(3).punkte1, OptInt(yes ? 999 : 19));
+        QCOMPARE(cellAfter.row(), yes ? 1 : 0);
+        QCOMPARE(cellAfter.column(), int(TargetPointsModel::Tag1Column));
+    } else {
+        d.type("999");
+        QTest::keyClick(d.focus(), Qt::Key(key));
+        QCoreApplication::processEvents();
+        QCOMPARE(d.stored(3).punkte1, yes ? OptInt(999) : OptInt());
+        if (!yes) {
+            // Back in the cell with the value kept for correction.
+            QCOMPARE(d.currentId(), ArcherId(3));
+            QCOMPARE(d.current().column(), int(Tag1Column));
+            kept = qobject_cast<QLineEdit *>(d.focus())->text();
+            d.type("250");
+            d.enter();
+            QCOMPARE(d.stored(3).punkte1, OptInt(250));
+        } else {
+            QCOMPARE(d.currentId(), ArcherId(4));
+        }
+    }
+    // The calculator asked once more when "Übernehmen" met the value still in its cell.
+    QCOMPARE(d.shown().size(), calculator && !yes ? 2 : 1);
+    QCOMPARE(d.shown().first().kind, Dialogs::Kind::Question);
+    QCOMPARE(d.shown().first().title, QStringLiteral("Unplausibler Wert"));
+    const QString reason = calculator ? QStringLiteral("0 bis 20 Punkte") : QStringLiteral("560");
+    QVERIFY2(d.shown().first().text.contains(reason), qPrintable(d.shown().first().text));
+    QVERIFY(d.shown().first().text.contains(QStringLiteral("999")));
+    if (!yes)
+        QCOMPARE(kept, QStringLiteral("999"));
 }
 
 void TestResultsWindow::typedValueIsNeverLost_data()

@@ -30,6 +30,8 @@ private slots:
     void implausibleDayTotal();
     void implausibleTargetValue_data();
     void implausibleTargetValue();
+    void implausibleArcher_data();
+    void implausibleArcher();
     void scannedId_data();
     void scannedId();
     void layout_data();
@@ -207,6 +209,46 @@ void TestResultsRules::implausibleTargetValue()
     QFETCH(OptInt, value);
     QFETCH(bool, implausible);
     QCOMPARE(ResultsRules::implausibleTargetValue(value).has_value(), implausible);
+}
+
+void TestResultsRules::implausibleArcher_data()
+{
+    QTest::addColumn<int>("punkte1");
+    QTest::addColumn<int>("punkte2");
+    QTest::addColumn<qint64>("kill");
+    QTest::addColumn<qint64>("koerper");
+    QTest::addColumn<int>("dauer");
+    QTest::addColumn<QString>("reason"); // a part of it; empty: plausible
+    // 28 targets: at most 560 a day, 28 hits a day.
+    QTest::newRow("a good result") << 540 << 520 << qint64(20) << qint64(30) << 2 << QString();
+    QTest::newRow("no points") << 0 << 0 << qint64(0) << qint64(0) << 1 << QString();
+    QTest::newRow("day 1 too high") << 999 << 0 << qint64(0) << qint64(0) << 2 << "560";
+    QTest::newRow("day 2 negative") << 100 << -5 << qint64(0) << qint64(0) << 2 << "negativ";
+    QTest::newRow("every target hit twice in two days")
+        << 560 << 560 << qint64(56) << qint64(0) << 2 << QString();
+    QTest::newRow("more hits than targets in one day")
+        << 500 << 0 << qint64(20) << qint64(9) << 1 << "28 Schüssen";
+    QTest::newRow("kills corrected past the targets")
+        << 300 << 300 << qint64(102) << qint64(0) << 2 << "102 Kill";
+}
+
+void TestResultsRules::implausibleArcher()
+{
+    QFETCH(int, punkte1);
+    QFETCH(int, punkte2);
+    QFETCH(qint64, kill);
+    QFETCH(qint64, koerper);
+    QFETCH(int, dauer);
+    QFETCH(QString, reason);
+    Archer a;
+    a.punkte1 = punkte1;
+    a.punkte2 = punkte2;
+    a.kill = kill;
+    a.koerper = koerper;
+    const std::optional<QString> why = ResultsRules::implausibleArcher(a, 28, dauer);
+    QCOMPARE(why.has_value(), !reason.isEmpty());
+    if (why)
+        QVERIFY2(why->contains(reason), qPrintable(*why));
 }
 
 void TestResultsRules::scannedId_data()
