@@ -134,6 +134,13 @@ TKartenFRM::TKartenFRM(Session &session, MainServices &services, QWidget *parent
     }
     m_selected = m_archers;
     m_current = m_archers.isEmpty() ? -1 : 0;
+
+    // Groups moved on the station are stored while the desk is shown: its counts, selection and
+    // preview follow them.
+    connect(&session, &Session::changed, this, [this](TournamentChanges what) {
+        if (what.testFlag(TournamentChange::Archers))
+            archersChanged();
+    });
 }
 
 TKartenFRM::~TKartenFRM()
@@ -522,6 +529,30 @@ void TKartenFRM::FormActivate()
     if (m_printing)
         return;
     m_card.ClearQRLabels();
+    reloadSelection();
+    fillDrucker();
+    showPage(1);
+    Preview->setFocus();
+}
+
+void TKartenFRM::archersChanged()
+{
+    // The run's own marks come back here too; it reads the file again when it ends.
+    if (m_printing || !isVisible())
+        return;
+    const std::optional<Archer> shown = currentArcher();
+    const int page = VorschauSeite->value();
+    reloadSelection();
+    // The archer on show stays on show where the selection still holds him.
+    int keep = page;
+    for (qsizetype i = 0; shown && i < m_selected.size(); ++i)
+        if (m_selected.at(i).id == shown->id)
+            keep = int(i) + 1;
+    showPage(keep);
+}
+
+void TKartenFRM::reloadSelection()
+{
     loadArchers();
     VorschauSeite->setEnabled(!NoName->isChecked());
 
@@ -546,9 +577,6 @@ void TKartenFRM::FormActivate()
 
     RB1->setText(QStringLiteral("Alle (%1)").arg(m_archers.size()));
     applyFilter(selection());
-    fillDrucker();
-    showPage(1);
-    Preview->setFocus();
 }
 
 void TKartenFRM::FormClose()
@@ -561,7 +589,7 @@ void TKartenFRM::FormClose()
 
 QString TKartenFRM::proposedPdfPath() const
 {
-    return QDir(session().folders().data)
+    return QDir(session().dialogFolder(DialogFolders::Kind::Pdf))
         .filePath(QStringLiteral("Schießkarten ") +
                   FileNames::fitted(m_tournament.name, QStringLiteral("Turnier")) +
                   QStringLiteral(".pdf"));
@@ -575,6 +603,7 @@ std::optional<TKartenFRM::Output> TKartenFRM::defaultOutput(const QString &print
                                   QStringLiteral("PDF-Dateien (*.pdf)"), QStringLiteral("pdf"));
         if (path.isEmpty())
             return std::nullopt;
+        session().fileChosen(DialogFolders::Kind::Pdf, path);
         // The file holds the run only once it is complete, so the marks go with it at the end.
         return Output{std::make_unique<Print::PdfSink>(path, TKReportFRM::title()),
                       CardPrintRun::Marks::AtTheEnd};

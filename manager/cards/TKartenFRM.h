@@ -83,6 +83,9 @@ private:
     void buildControls();
     QRadioButton *radio(CardRules::Selection selection) const;
     bool loadArchers();
+    // Reads the archers again and brings counts, group list and selection up to date.
+    void reloadSelection();
+    void archersChanged();
     void applySelection(CardRules::Selection selection);
     void applyFilter(CardRules::Selection selection);
     void fillGruppen();

@@ -18,6 +18,7 @@
 
 #include <QAbstractItemDelegate>
 #include <QComboBox>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -121,6 +122,10 @@ TAuswertungFRM::TAuswertungFRM(Session &session, MainServices &services, QWidget
 
     // The window opens on the overview, without touching a place; activation reads it.
     m_list.setup = setupFor(Mode::Overview, session.tournamentName(), dauer(), {}, {});
+    // A new window starts without a class or bow: the next Enter ranks every archer, not the
+    // class chosen in an earlier window. Only switching away and back keeps the choice.
+    g_klasseIndex = -1;
+    g_bogenIndex = -1;
 }
 
 TAuswertungFRM::~TAuswertungFRM() = default;
@@ -147,6 +152,11 @@ void TAuswertungFRM::buildPanel(QWidget *panel)
     connect(m_bogen, &QComboBox::activated, this, &TAuswertungFRM::AuswertungChange);
     v->addWidget(m_klasse);
     v->addWidget(m_bogen);
+    m_unplausibel = heading(panel, "Unplausibel", {}, false);
+    m_unplausibel->setWordWrap(true);
+    m_unplausibel->setStyleSheet(QStringLiteral("color: #C00000;"));
+    m_unplausibel->hide();
+    v->addWidget(m_unplausibel);
     m_button2 = button(panel, "Button2", QStringLiteral("Vorschau"));
     connect(m_button2, &QPushButton::clicked, this, &TAuswertungFRM::Button2Click);
     v->addWidget(m_button2);
@@ -385,6 +395,7 @@ bool TAuswertungFRM::showList(Mode mode)
     if (!isPreviewShown())
         m_grid->show();
     showRows();
+    noteImplausible(m_list.rows);
     return ok;
 }
 
@@ -403,6 +414,24 @@ void TAuswertungFRM::showRows()
 void TAuswertungFRM::updateTitle()
 {
     m_header->setText(title(m_list.setup.titleText, isPreviewShown()));
+}
+
+void TAuswertungFRM::noteImplausible(const QList<Archer> &rows)
+{
+    QStringList names;
+    try {
+        if (tournament())
+            for (const Archer &a : EvaluationStore::implausible(*tournament(), rows))
+                names << a.name;
+    } catch (const StoreError &e) {
+        services().showError(this, e.message());
+    }
+    const QString note = implausibleNote(names);
+    m_unplausibel->setText(note);
+    m_unplausibel->setToolTip(names.join(QLatin1Char('\n')));
+    m_unplausibel->setVisible(!note.isEmpty());
+    if (!note.isEmpty())
+        services().showStatusText(note);
 }
 
 void TAuswertungFRM::UpdateRecords()
@@ -433,9 +462,22 @@ void TAuswertungFRM::ScheibenschonerClick()
     UpdatePreview();
 }
 
+bool TAuswertungFRM::prepareReport()
+{
+    // The report reads the rows when it is made: a correction saved since the last mode change
+    // is previewed and printed.
+    try {
+        m_report.setList(tournament() ? m_list.asStored(*tournament()) : m_list);
+    } catch (const StoreError &e) {
+        services().showError(this, e.message());
+        return false;
+    }
+    return true;
+}
+
 void TAuswertungFRM::UpdatePreview()
 {
-    m_report.setList(m_list);
+    prepareReport();
     m_preview->setPages(m_report.pages());
     const int count = qMax(1, m_preview->pageCount());
     m_label9->setText(QStringLiteral("von %1").arg(count));
@@ -467,18 +509,21 @@ void TAuswertungFRM::Button2Click()
 
 void TAuswertungFRM::DruckenClick()
 {
-    m_report.setList(m_list);
+    if (!prepareReport())
+        return;
+    noteImplausible(m_report.list().rows);
     const QString printer = g_printer.isEmpty() ? Print::Printers::defaultName() : g_printer;
     QString path;
     if (Print::Printers::isPdf(printer)) {
         path = Dialogs::saveFileName(
             this, QStringLiteral("PDF-Datei speichern"),
-            session().folders().data +
-                FileNames::fitted(m_list.setup.heading, QStringLiteral("Ergebnisliste")) +
-                QStringLiteral(".pdf"),
+            QDir(session().dialogFolder(DialogFolders::Kind::Pdf))
+                .filePath(FileNames::fitted(m_list.setup.heading, QStringLiteral("Ergebnisliste")) +
+                          QStringLiteral(".pdf")),
             QStringLiteral("PDF-Dateien (*.pdf)"), QStringLiteral("pdf"));
         if (path.isEmpty())
             return;
+        session().fileChosen(DialogFolders::Kind::Pdf, path);
     }
     QString error;
     bool printed = false;

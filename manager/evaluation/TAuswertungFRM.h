@@ -70,6 +70,10 @@ private:
     bool showList(EvaluationRules::Mode mode);
     void showRows();
     void updateTitle();
+    // Gives the report the current list as stored now; false (and said) when the file refused.
+    bool prepareReport();
+    // Says in the window (never on the list) which archers of `rows` have implausible points.
+    void noteImplausible(const QList<Archer> &rows);
     void fillSelectors();
     void fillPrinters();
     void popupAtCurrentRow();
@@ -87,6 +91,7 @@ private:
     QProgressBar *m_bar = nullptr;
     QComboBox *m_klasse = nullptr;
     QComboBox *m_bogen = nullptr;
+    QLabel *m_unplausibel = nullptr; // archers of the list whose points cannot be right
     QComboBox *m_drucker = nullptr;
     QPushButton *m_button2 = nullptr;
     QLabel *m_label8 = nullptr;

@@ -10,6 +10,7 @@
 #include "manager/ui/MainServices.h"
 
 #include <QAction>
+#include <QDir>
 #include <QMenu>
 
 SpreadsheetMenu::SpreadsheetMenu(Session &session, MainServices &services, QWidget *window,
@@ -39,8 +40,11 @@ void SpreadsheetMenu::importRegistrations()
     if (!tournament)
         return;
     LinkSender station(m_session.link());
-    const QList<Archer> added = ImportRegistrations::run(m_window, *tournament, m_session.config(),
-                                                         station, m_session.folders().data);
+    QString chosen;
+    const QList<Archer> added =
+        ImportRegistrations::run(m_window, *tournament, m_session.config(), station,
+                                 m_session.dialogFolder(DialogFolders::Kind::Import), &chosen);
+    m_session.fileChosen(DialogFolders::Kind::Import, chosen);
     if (added.isEmpty())
         return;
     m_services.showStatusText(added.size() == 1
@@ -61,10 +65,12 @@ void SpreadsheetMenu::exportResults()
     }
     const QString path = Dialogs::saveFileName(
         m_window, ResultsExport::kTitle,
-        m_session.folders().data + ResultsExport::proposedFileName(name),
+        QDir(m_session.dialogFolder(DialogFolders::Kind::Csv))
+            .filePath(ResultsExport::proposedFileName(name)),
         QStringLiteral("Tabellen (*.csv);;Alle Dateien (*)"), QStringLiteral("csv"));
     if (path.isEmpty())
         return;
+    m_session.fileChosen(DialogFolders::Kind::Csv, path);
     QString error;
     if (!ResultsExport::write(*tournament, path, &error)) {
         Dialogs::error(m_window, ResultsExport::kTitle, error);

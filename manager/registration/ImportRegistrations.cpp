@@ -9,10 +9,12 @@
 namespace ImportRegistrations {
 
 QList<Archer> run(QWidget *parent, TournamentFile &tournament, ConfigDb &config,
-                  StationSender &station, const QString &folder)
+                  StationSender &station, const QString &folder, QString *chosenPath)
 {
     const QString path = Dialogs::openFileName(
         parent, kTitle, folder, QStringLiteral("Tabellen (*.csv *.txt);;Alle Dateien (*)"));
+    if (chosenPath)
+        *chosenPath = path;
     if (path.isEmpty())
         return {};
     QList<Archer> added;

@@ -582,7 +582,7 @@ void TAnmeldungFRM::PopupMenu1Popup()
 
 bool TAnmeldungFRM::jumpToLetter(const QString &letter)
 {
-    const std::optional<int> id = nearestNameArcher(m_model->archers(), letter);
+    const std::optional<ArcherId> id = nearestNameArcher(m_model->archers(), letter);
     if (!id)
         return false;
     selectRow(m_model->rowOf(*id));

@@ -59,6 +59,17 @@ void PointsGrid::focusCurrentCell()
         setFocus();
 }
 
+void PointsGrid::returnToCell(const QModelIndex &cell, const QString &text)
+{
+    setCurrentIndex(cell);
+    scrollTo(cell);
+    focusCurrentCell();
+    if (auto *editor = qobject_cast<QLineEdit *>(indexWidget(cell))) {
+        editor->setText(text);
+        editor->selectAll();
+    }
+}
+
 void PointsGrid::keyPressEvent(QKeyEvent *event)
 {
     if (offerKey(event)) {

@@ -26,6 +26,9 @@ public:
     void goToRow(int row);
     // Puts the keyboard focus into the current cell's editor, or into the grid.
     void focusCurrentCell();
+    // Makes `cell` current with its editor holding `text`, selected, and the focus in it: a
+    // refused value back in its cell for correction.
+    void returnToCell(const QModelIndex &cell, const QString &text);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

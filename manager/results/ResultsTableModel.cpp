@@ -110,6 +110,12 @@ bool ResultsTableModel::setData(const QModelIndex &index, const QVariant &value,
         return true;
     if (!m_saver)
         return false;
+    const std::optional<int> typed = dayValue(changed, index.column());
+    if (!m_gate.allows(QStringLiteral("%1:%2").arg(changed.archer.id).arg(index.column()), typed,
+                       implausibleDayTotal(typed, m_anzZiele))) {
+        emit refused(changed.archer.id, index.column(), text);
+        return false;
+    }
     try {
         replaceRow(m_saver(changed));
     } catch (const StoreError &e) {
@@ -129,9 +135,8 @@ Qt::ItemFlags ResultsTableModel::flags(const QModelIndex &index) const
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     if (!isDayColumn(index.column()))
         return f;
-    // An unknown attendance code restricts neither day.
-    const DayCells cells =
-        dayCellsFor(r->archer.anwTage, r->punkte1).value_or(DayCells{true, true});
+    // An unknown attendance code leaves the cells as they were.
+    const DayCells cells = dayCellsFor(r->archer.anwTage, r->punkte1).value_or(m_cells);
     if (index.column() == Tag1Column ? cells.tag1Editable : cells.tag2Editable)
         f |= Qt::ItemIsEditable;
     return f;
@@ -163,6 +168,15 @@ void ResultsTableModel::replaceRow(const ResultRow &row)
         return;
     m_rows[at] = row;
     emit dataChanged(index(at, 0), index(at, ColumnCount - 1));
+}
+
+void ResultsTableModel::cursorMovedTo(int row)
+{
+    const ResultRow *r = rowAt(row);
+    if (!r)
+        return;
+    if (const std::optional<DayCells> cells = dayCellsFor(r->archer.anwTage, r->punkte1))
+        m_cells = *cells;
 }
 
 const ResultRow *ResultsTableModel::rowAt(int row) const

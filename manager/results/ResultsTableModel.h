@@ -1,6 +1,8 @@
 #pragma once
 
+#include "manager/core/results/ResultsRules.h"
 #include "manager/core/results/ResultsStore.h"
+#include "manager/results/PlausibilityGate.h"
 
 #include <QAbstractTableModel>
 #include <QList>
@@ -27,8 +29,15 @@ public:
     void setRows(QList<ResultRow> rows, ArcherOrder order);
     void setSaver(Saver saver) { m_saver = std::move(saver); }
     void setAnzZiele(int anzZiele) { m_anzZiele = anzZiele; }
+    // Asked before an implausible day total is stored; without it every value is stored.
+    void setAsk(PlausibilityGate::Ask ask) { m_gate.setAsk(std::move(ask)); }
+    // The refused value is back in its cell; storing it again asks again.
+    void releaseRefused() { m_gate.release(); }
     // Puts the stored state of one listed archer into his row.
     void replaceRow(const ResultRow &row);
+    // The cursor came to the archer in `row`: his days of attendance decide which day cells take
+    // input. An unknown code changes nothing, so his cells stay as the last archer left them.
+    void cursorMovedTo(int row);
 
     const QList<ResultRow> &rows() const { return m_rows; }
     const ResultRow *rowAt(int row) const;
@@ -40,10 +49,17 @@ public:
 signals:
     // A typed value could not be stored; the row still shows the stored values.
     void saveFailed(const QString &message);
+    // An implausible value typed into the archer's cell was not stored: the user keeps it for
+    // correction.
+    void refused(ArcherId id, int column, const QString &text);
 
 private:
     QList<ResultRow> m_rows;
     ArcherOrder m_order = ArcherOrder::ByName;
     Saver m_saver;
     int m_anzZiele = 0;
+    // The day cells as the last archer with a known attendance code left them; both take input
+    // until the cursor reaches one.
+    ResultsRules::DayCells m_cells{true, true};
+    PlausibilityGate m_gate;
 };

@@ -3,6 +3,7 @@
 #include "manager/core/registration/RegistrationRules.h"
 #include "manager/core/results/ResultsRules.h"
 #include "manager/core/results/ResultsStore.h"
+#include "manager/results/PlausibilityGate.h"
 #include "manager/results/PointsCellDelegate.h"
 #include "manager/results/PointsGrid.h"
 #include "manager/results/ResultsTableModel.h"
@@ -23,6 +24,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace ResultsRules;
@@ -146,6 +148,15 @@ TErgebnisFRM::TErgebnisFRM(Session &session, MainServices &services, QWidget *pa
         return ResultsStore::saveDayPoints(*tournament(), row.archer.id, row.punkte1, row.punkte2);
     });
     connect(m_model, &ResultsTableModel::saveFailed, this, &TErgebnisFRM::showError);
+    // An implausible total is asked about first; "Nein" gives it back to its cell.
+    m_model->setAsk([this](const QString &why, int value) {
+        return PlausibilityGate::askUser(this, why, value);
+    });
+    connect(m_model, &ResultsTableModel::refused, this,
+            [this](ArcherId id, int column, const QString &text) {
+                m_refused = Refused{id, column, text};
+                QTimer::singleShot(0, this, &TErgebnisFRM::returnToRefused);
+            });
     // A stored value may be implausible: the status bar says why.
     connect(m_model, &QAbstractItemModel::dataChanged, this,
             [this] { GridLook::showCurrent(m_grid); });
@@ -185,7 +196,7 @@ ScannerInput &TErgebnisFRM::scanner()
     return *input;
 }
 
-std::optional<int> TErgebnisFRM::currentId() const
+std::optional<ArcherId> TErgebnisFRM::currentId() const
 {
     const ResultRow *r = m_model->rowAt(m_grid->currentIndex().row());
     return r ? std::optional(r->archer.id) : std::nullopt;
@@ -241,7 +252,7 @@ void TErgebnisFRM::rebuildGroups()
 
 // ---- rows -------------------------------------------------------------------------------------
 
-void TErgebnisFRM::reload(std::optional<int> keepId)
+void TErgebnisFRM::reload(std::optional<ArcherId> keepId)
 {
     if (m_reloading || !tournament())
         return;
@@ -292,6 +303,9 @@ void TErgebnisFRM::currentMoved(const QModelIndex &current, const QModelIndex &)
         return;
     m_cursorId = r->archer.id;
     setCaption(QString::number(r->archer.anwTage));
+    m_model->cursorMovedTo(current.row());
+    if (m_returning)
+        return;
     if (const std::optional<int> column = landingColumn(current.row()))
         if (current.column() != *column)
             m_grid->setCurrentIndex(m_model->index(current.row(), *column));
@@ -363,7 +377,7 @@ void TErgebnisFRM::DBGrid1TitleClick(int column)
     if (!order)
         return;
     m_grid->closeCurrentEditor();
-    const std::optional<int> keep = currentId();
+    const std::optional<ArcherId> keep = currentId();
     QList<ResultRow> rows = m_model->rows();
     std::stable_sort(rows.begin(), rows.end(), [&](const ResultRow &a, const ResultRow &b) {
         return ArcherOrders::less(a.archer, b.archer, *order);
@@ -395,7 +409,11 @@ bool TErgebnisFRM::handleKey(QKeyEvent *key)
                 Punkterechner1Click(current);
             return true;
         }
+        // A value refused before is settled by this commit; refused now, it stays in its cell.
+        m_refused.reset();
         m_grid->commitCurrentEditor();
+        if (m_refused)
+            return true;
         const int row = m_grid->currentIndex().row();
         if (row + 1 < m_model->rowCount())
             selectArcher(row + 1);
@@ -409,7 +427,7 @@ bool TErgebnisFRM::handleKey(QKeyEvent *key)
         archers.reserve(m_model->rowCount());
         for (const ResultRow &r : m_model->rows())
             archers << r.archer;
-        if (const std::optional<int> id =
+        if (const std::optional<ArcherId> id =
                 RegistrationRules::nearestNameArcher(archers, key->text().toUpper()))
             selectArcher(m_model->rowOf(*id));
         return true;
@@ -423,7 +441,7 @@ void TErgebnisFRM::finishScan(const QString &code)
     if (!isVisible() || m_grid->isHidden())
         return;
     m_grid->commitCurrentEditor();
-    const std::optional<int> id = scannedId(code);
+    const std::optional<ArcherId> id = scannedId(code);
     const int row = id ? m_model->rowOf(*id) : -1;
     if (row < 0) {
         Dialogs::warning(this, QStringLiteral("Warnung"),
@@ -436,6 +454,23 @@ void TErgebnisFRM::finishScan(const QString &code)
         m_grid->setCurrentIndex(m_model->index(row, Tag1Column));
 }
 
+void TErgebnisFRM::returnToRefused()
+{
+    if (!m_refused)
+        return;
+    const Refused refused = *m_refused;
+    m_refused.reset();
+    const int row = m_model->rowOf(refused.id);
+    if (row >= 0 && !m_grid->isHidden()) {
+        // Back to the very cell, whatever cell the archer's days would choose.
+        m_returning = true;
+        m_grid->returnToCell(m_model->index(row, refused.column), refused.text);
+        m_returning = false;
+        GridLook::showCurrent(m_grid);
+    }
+    m_model->releaseRefused();
+}
+
 // ---- calculator -------------------------------------------------------------------------------
 
 void TErgebnisFRM::Punkterechner1Click(const QModelIndex &index)
@@ -445,7 +480,7 @@ void TErgebnisFRM::Punkterechner1Click(const QModelIndex &index)
         return;
     // What the cell holds is stored before the calculator takes over.
     m_grid->commitCurrentEditor();
-    const int id = r->archer.id;
+    const ArcherId id = r->archer.id;
     TRechnerFRM &rechner = calculator(window());
     rechner.setWindowTitle(QStringLiteral("Punkte ") + r->archer.name);
     try {
@@ -455,10 +490,14 @@ void TErgebnisFRM::Punkterechner1Click(const QModelIndex &index)
         return;
     }
     rechner.exec();
+    QStringList replaced;
     try {
         // The six fields go into the row in one write; after "Abbrechen" the row stays as it is.
+        // A day without per-target values keeps the total typed for it.
         if (const std::optional<CalculatorSums> sums = rechner.takenOver())
-            m_model->replaceRow(ResultsStore::takeOver(*tournament(), id, *sums));
+            m_model->replaceRow(
+                ResultsStore::takeOver(*tournament(), id, *sums,
+                                       EnteredDays::of(tournament()->targetPoints(id)), &replaced));
     } catch (const StoreError &e) {
         showError(e.message());
     }
@@ -467,6 +506,10 @@ void TErgebnisFRM::Punkterechner1Click(const QModelIndex &index)
     const int row = m_model->rowOf(id);
     if (row >= 0)
         selectArcher(row);
+    // A typed total the calculator's values took the place of is not replaced silently.
+    if (!replaced.isEmpty())
+        services().showStatusText(statusOfRow(row) + QStringLiteral(" – ") +
+                                  replaced.join(QStringLiteral(", ")));
 }
 
 // ---- layout and focus -------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "manager/core/results/ResultsView.h"
+#include "manager/store/Records.h"
 #include "manager/ui/ChildWindow.h"
 
 #include <QModelIndex>
@@ -55,7 +56,7 @@ protected:
 private:
     TournamentFile *tournament() const;
     void showView(const ResultsView &view);
-    void reload(std::optional<int> keepId);
+    void reload(std::optional<ArcherId> keepId);
     void rebuildGroups();
     void currentMoved(const QModelIndex &current, const QModelIndex &previous);
     QString statusOfRow(int row) const;
@@ -65,7 +66,9 @@ private:
     // The cell the cursor takes on the archer in `row`; empty for an unknown attendance code.
     std::optional<int> landingColumn(int row) const;
     void focusGrid();
-    std::optional<int> currentId() const;
+    std::optional<ArcherId> currentId() const;
+    // Puts a refused implausible value back into its cell for correction.
+    void returnToRefused();
 
     QLabel *m_header = nullptr;
     QWidget *m_panel = nullptr;
@@ -77,5 +80,13 @@ private:
     int m_anzZiele = 0;
     bool m_rebuildingGroups = false;
     bool m_reloading = false;
-    std::optional<int> m_cursorId; // the archer the cursor was last on
+    std::optional<ArcherId> m_cursorId; // the archer the cursor was last on
+    // An implausible value the user chose not to store, on its way back into its cell.
+    struct Refused {
+        ArcherId id = 0;
+        int column = 0;
+        QString text;
+    };
+    std::optional<Refused> m_refused;
+    bool m_returning = false;
 };

@@ -2,6 +2,7 @@
 
 #include "manager/core/results/ResultsRules.h"
 #include "manager/core/results/ResultsStore.h"
+#include "manager/results/PlausibilityGate.h"
 #include "manager/results/PointsCellDelegate.h"
 #include "manager/results/PointsGrid.h"
 #include "manager/results/TargetPointsModel.h"
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTimer>
 
 namespace {
 bool isEnter(int key)
@@ -76,6 +78,16 @@ TRechnerFRM::TRechnerFRM(QWidget *parent)
     setTabOrder(uebernehmen, abbrechen);
 
     connect(m_model, &TargetPointsModel::sumsChanged, this, &TRechnerFRM::showTotal);
+    // A value that cannot be on a score card is asked about first; "Nein" gives it back to its
+    // cell.
+    m_model->setAsk([this](const QString &why, int value) {
+        return PlausibilityGate::askUser(this, why, value);
+    });
+    connect(m_model, &TargetPointsModel::refused, this,
+            [this](int row, int column, const QString &text) {
+                m_refused = Refused{row, column, text};
+                QTimer::singleShot(0, this, &TRechnerFRM::returnToRefused);
+            });
     connect(m_model, &TargetPointsModel::saveFailed, this, [this](const QString &message) {
         Dialogs::error(this, QStringLiteral("Fehler"), message);
     });
@@ -95,6 +107,8 @@ void TRechnerFRM::load(TournamentFile &file, ArcherId archerId, int anzZiele)
     m_file = &file;
     m_takenOver.reset();
     m_scanning = false;
+    m_refused.reset();
+    m_model->releaseRefused();
     m_model->setRows({});
     m_model->setSaver(
         [this](const TargetPoints &row) { ResultsStore::saveTargetRow(*m_file, row); });
@@ -147,7 +161,12 @@ bool TRechnerFRM::handleKey(QKeyEvent *key)
         return true;
     }
     if (isEnter(key->key())) {
+        // A value refused before is settled by this commit, one way or the other; refused now,
+        // it stays in its cell.
+        m_refused.reset();
         m_grid->commitCurrentEditor();
+        if (m_refused)
+            return true;
         const int row = m_grid->currentIndex().row();
         m_grid->goToRow(qMin(row + 1, m_model->rowCount() - 1));
         return true;
@@ -168,7 +187,11 @@ void TRechnerFRM::keyPressEvent(QKeyEvent *event)
 
 void TRechnerFRM::Button1Click()
 {
+    // Nothing is taken over while a refused value waits for its correction.
+    m_refused.reset();
     m_grid->commitCurrentEditor();
+    if (m_refused)
+        return;
     m_takenOver = m_model->sums();
     accept();
 }
@@ -180,8 +203,22 @@ void TRechnerFRM::Button2Click()
 
 void TRechnerFRM::reject()
 {
-    // A value typed into the current cell is kept, like the ones before it.
+    // A value typed into the current cell is kept, like the ones before it; one refused as
+    // implausible goes with the dialog.
     m_grid->commitCurrentEditor();
+    m_refused.reset();
+    m_model->releaseRefused();
     m_takenOver.reset();
     QDialog::reject();
+}
+
+void TRechnerFRM::returnToRefused()
+{
+    if (!m_refused)
+        return;
+    const Refused refused = *m_refused;
+    m_refused.reset();
+    if (isVisible())
+        m_grid->returnToCell(m_model->index(refused.row, refused.column), refused.text);
+    m_model->releaseRefused();
 }

@@ -44,6 +44,8 @@ protected:
 private:
     bool handleKey(QKeyEvent *key);
     void showTotal();
+    // Puts a refused implausible value back into its cell for correction.
+    void returnToRefused();
 
     TournamentFile *m_file = nullptr;
     TargetPointsModel *m_model = nullptr;
@@ -52,4 +54,11 @@ private:
     QPushButton *m_uebernehmen = nullptr;
     std::optional<CalculatorSums> m_takenOver;
     bool m_scanning = false;
+    // An implausible value the user chose not to store, on its way back into its cell.
+    struct Refused {
+        int row = 0;
+        int column = 0;
+        QString text;
+    };
+    std::optional<Refused> m_refused;
 };

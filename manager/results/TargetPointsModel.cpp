@@ -78,6 +78,14 @@ bool TargetPointsModel::setData(const QModelIndex &index, const QVariant &value,
         return true;
     if (!m_saver)
         return false;
+    const int row = index.row();
+    const int column = index.column();
+    const std::optional<int> typed = dayValue(changed, column);
+    if (!m_gate.allows(QStringLiteral("%1:%2").arg(row).arg(column), typed,
+                       ResultsRules::implausibleTargetValue(typed))) {
+        emit refused(row, column, text);
+        return false;
+    }
     try {
         m_saver(changed);
     } catch (const StoreError &e) {

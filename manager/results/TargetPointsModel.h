@@ -1,6 +1,7 @@
 #pragma once
 
 #include "manager/core/results/CalculatorSums.h"
+#include "manager/results/PlausibilityGate.h"
 #include "manager/store/Records.h"
 
 #include <QAbstractTableModel>
@@ -28,6 +29,10 @@ public:
 
     void setRows(QList<TargetPoints> rows);
     void setSaver(Saver saver) { m_saver = std::move(saver); }
+    // Asked before an implausible value is stored; without it every value is stored.
+    void setAsk(PlausibilityGate::Ask ask) { m_gate.setAsk(std::move(ask)); }
+    // The refused value is back in its cell; storing it again asks again.
+    void releaseRefused() { m_gate.release(); }
     const QList<TargetPoints> &rows() const { return m_rows; }
     const CalculatorSums &sums() const { return m_sums; }
     std::optional<QString> implausibility(const QModelIndex &index) const;
@@ -36,9 +41,12 @@ signals:
     void sumsChanged(const CalculatorSums &sums);
     // A typed value could not be stored; the row still shows the stored values.
     void saveFailed(const QString &message);
+    // An implausible value typed into the cell was not stored: the user keeps it for correction.
+    void refused(int row, int column, const QString &text);
 
 private:
     QList<TargetPoints> m_rows;
     CalculatorSums m_sums;
     Saver m_saver;
+    PlausibilityGate m_gate;
 };

@@ -154,3 +154,14 @@ void Session::close()
     m_name.clear();
     emit tournamentClosed();
 }
+
+QString Session::dialogFolder(DialogFolders::Kind kind) const
+{
+    return m_dialogFolders.folder(kind, m_tournament ? m_tournament->path() : QString(),
+                                  m_folders.data);
+}
+
+void Session::fileChosen(DialogFolders::Kind kind, const QString &path)
+{
+    m_dialogFolders.chosen(kind, path);
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "manager/session/DialogFolders.h"
 #include "manager/store/ConfigDb.h"
 #include "manager/store/Folders.h"
 #include "manager/store/Records.h"
@@ -61,6 +62,10 @@ public:
     // Closes the tournament: first the windows (aboutToClose), then the link and the file.
     void close();
 
+    // The folder a file dialog of `kind` starts in, and the file chosen in it (see DialogFolders).
+    QString dialogFolder(DialogFolders::Kind kind) const;
+    void fileChosen(DialogFolders::Kind kind, const QString &path);
+
 signals:
     // The tournament is about to close; windows working on it close now.
     void aboutToClose();
@@ -87,4 +92,5 @@ private:
     QString m_name;
     StationLink *m_link;
     TournamentBackup *m_backup;
+    DialogFolders m_dialogFolders;
 };

@@ -48,7 +48,9 @@ QList<Table> tournamentTables()
                     index("ByGruppe", {asc("Gruppe"), asc("Name")}),
                     index("ByAnwTage", {asc("AnwTage"), asc("Name")}), index("ByID", {asc("ID")})}};
     Table punkte{QStringLiteral("Punkte"),
-                 {col("ID", T::Int), col("Nr", T::Int), col("Tag1", T::Int), col("Tag2", T::Int)},
+                 // The archer's whole number, as Schütze keeps it: rows of an archer beyond 32 bits
+                 // must not be refused or land on another one.
+                 {col("ID", T::Int64), col("Nr", T::Int), col("Tag1", T::Int), col("Tag2", T::Int)},
                  {index("PunkteByID", {asc("ID")})}};
     return {turnier, schuetze, punkte};
 }

@@ -45,8 +45,24 @@ bool CardPrintRun::step()
     }
     const CardRules::Step &s = m_steps.at(m_next);
     emit progress(m_next + 1, count());
+    // Each card is made from the archer's row as stored now: a group moved on the station since
+    // the run was planned prints with the group the archer is in.
+    std::optional<Archer> archer = s.archer;
+    if (archer) {
+        try {
+            archer = m_file.archer(archer->id);
+        } catch (const StoreError &e) {
+            fail(e.message());
+            return false;
+        }
+        if (!archer) {
+            // Deleted meanwhile: no card, and no mark to clear.
+            ++m_next;
+            return true;
+        }
+    }
     if (s.print) {
-        CardComposer::compose(m_card, m_tournament, s.archer ? &*s.archer : nullptr);
+        CardComposer::compose(m_card, m_tournament, archer ? &*archer : nullptr);
         QString error;
         if (!m_sink.printJob({m_card.page(m_day)}, m_copies, &error)) {
             fail(error);

@@ -84,6 +84,19 @@ bool showsDayTwo(int dauer)
     return dauer != 1;
 }
 
+QString implausibleNote(const QStringList &names)
+{
+    if (names.isEmpty())
+        return {};
+    constexpr int kShown = 3;
+    QStringList shown = names.mid(0, kShown);
+    if (names.size() > kShown)
+        shown << QStringLiteral("…");
+    const QString who = names.size() == 1 ? QStringLiteral("1 Schütze")
+                                          : QStringLiteral("%1 Schützen").arg(names.size());
+    return QStringLiteral("Unplausible Punkte: %1 (%2)").arg(who, shown.join(QStringLiteral("; ")));
+}
+
 QList<int> places(const QList<double> &wertungenInOrder)
 {
     QList<int> result;

@@ -59,6 +59,10 @@ QString classLine(const QString &klasse, const QString &bogen);
 // Whether day 2 shows in the grid and the day cells print in the lists: two-day tournaments only.
 bool showsDayTwo(int dauer);
 
+// The desk's note on the archers of a list whose points cannot be right, for the window only:
+// "Unplausible Punkte: 2 Schützen (Ast, Bea; Zorn, Ute)", at most three names; empty for none.
+QString implausibleNote(const QStringList &names);
+
 // Standard competition places along a list ordered by ranking key: equal keys (compared
 // exactly) share a place and the next key gets its position, 1, 2, 2, 4.
 QList<int> places(const QList<double> &wertungenInOrder);

@@ -1,10 +1,13 @@
 #include "manager/core/evaluation/EvaluationStore.h"
 
 #include "manager/core/evaluation/EvaluationRules.h"
+#include "manager/core/results/ResultsRules.h"
 #include "manager/store/RankingKey.h"
 #include "manager/store/StoreError.h"
 #include "manager/store/TournamentFile.h"
 
+#include <QSet>
+#include <QSqlQuery>
 #include <algorithm>
 #include <limits>
 
@@ -65,6 +68,24 @@ void emptyPlaces(TournamentFile &file, const Progress &progress)
         const QList<Archer> stored = file.archers();
         file.writePlaces(stored, QList<std::optional<int>>(stored.size()), progress);
     });
+}
+
+QList<Archer> implausible(TournamentFile &file, const QList<Archer> &rows)
+{
+    const TournamentSettings settings = file.settings();
+    QSet<ArcherId> badTargets;
+    QSqlQuery q = file.db().exec(
+        QStringLiteral("SELECT DISTINCT \"ID\" FROM \"Punkte\" WHERE \"Tag1\" < 0 OR "
+                       "\"Tag1\" > ? OR \"Tag2\" < 0 OR \"Tag2\" > ?"),
+        {ResultsRules::kMaxTargetPoints, ResultsRules::kMaxTargetPoints});
+    while (q.next())
+        badTargets.insert(q.value(0).toLongLong());
+    QList<Archer> out;
+    for (const Archer &a : rows)
+        if (badTargets.contains(a.id) ||
+            ResultsRules::implausibleArcher(a, settings.anzZiele, settings.dauer))
+            out << a;
+    return out;
 }
 
 Archer correct(TournamentFile &file, ArcherId id, Correction column, std::optional<qint64> value)

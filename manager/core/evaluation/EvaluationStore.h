@@ -25,6 +25,11 @@ QList<Archer> numberPlaces(TournamentFile &file, const ArcherFilter &filter,
 // Empties Platz of every archer and recomputes every ranking key, in one transaction.
 void emptyPlaces(TournamentFile &file, const Progress &progress = {});
 
+// The archers of `rows` whose points cannot come from their score cards: a day total out of
+// range, more kills and body hits than targets shot, or a per-target value outside 0 to 20.
+// In the order of `rows`. Throws StoreError.
+QList<Archer> implausible(TournamentFile &file, const QList<Archer> &rows);
+
 // The columns the desk lets the user correct in place.
 enum class Correction { Kill, Punkte1, Punkte2 };
 

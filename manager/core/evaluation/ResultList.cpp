@@ -27,6 +27,14 @@ ResultList ResultList::read(TournamentFile &file, Mode mode, const Selector &kla
     return list;
 }
 
+ResultList ResultList::asStored(TournamentFile &file) const
+{
+    ResultList list = *this;
+    list.organiser = file.settings().veranstalter;
+    list.rows = file.archers(setup.order, setup.filter);
+    return list;
+}
+
 ResultList ResultList::compose(TournamentFile &file, Mode mode, const Selector &klasse,
                                const Selector &bogen, const EvaluationStore::Progress &progress)
 {

@@ -23,6 +23,9 @@ struct ResultList {
                               const EvaluationRules::Selector &klasse = {},
                               const EvaluationRules::Selector &bogen = {},
                               const EvaluationStore::Progress &progress = {});
+    // This list with its rows and organiser as the file holds them now (a correction made since
+    // the list was composed is in it), without writing anything. Throws StoreError.
+    ResultList asStored(TournamentFile &file) const;
     // The same list as the file holds it now, without writing anything.
     static ResultList read(TournamentFile &file, EvaluationRules::Mode mode,
                            const EvaluationRules::Selector &klasse = {},

@@ -117,7 +117,7 @@ int nearestNameRow(const QStringList &namesInOrder, const QString &key)
     return int(qMin(lo, namesInOrder.size() - 1));
 }
 
-std::optional<int> nearestNameArcher(QList<Archer> archers, const QString &key)
+std::optional<ArcherId> nearestNameArcher(QList<Archer> archers, const QString &key)
 {
     ArcherOrders::sort(archers, ArcherOrder::ByName);
     QStringList names;

@@ -59,7 +59,7 @@ bool isJumpLetter(const QString &text);
 int nearestNameRow(const QStringList &namesInOrder, const QString &key);
 // The ID of the archer a letter key jumps to: the first one in name order whose name is at or
 // after `key`, else the last one; empty when there is none.
-std::optional<int> nearestNameArcher(QList<Archer> archers, const QString &key);
+std::optional<ArcherId> nearestNameArcher(QList<Archer> archers, const QString &key);
 
 // "Anmeldungen (n)".
 QString headerText(int count);

@@ -137,7 +137,26 @@ std::optional<QString> implausibleTargetValue(std::optional<int> value)
         .arg(kMaxTargetPoints);
 }
 
-std::optional<int> scannedId(const QString &code)
+QString storeAnywayQuestion(const QString &why, int value)
+{
+    return QStringLiteral("%1\n\nSoll %2 trotzdem gespeichert werden?").arg(why).arg(value);
+}
+
+std::optional<QString> implausibleArcher(const Archer &archer, int anzZiele, int dauer)
+{
+    for (int total : {archer.punkte1, archer.punkte2})
+        if (std::optional<QString> why = implausibleDayTotal(total, anzZiele))
+            return why;
+    const qint64 shots = qint64(qMax(anzZiele, 0)) * qMax(dauer, 1);
+    if (archer.kill < 0 || archer.koerper < 0 || archer.kill + archer.koerper > shots)
+        return QStringLiteral("Unplausibler Wert: %1 Kill- und %2 Körpertreffer bei %3 Schüssen.")
+            .arg(archer.kill)
+            .arg(archer.koerper)
+            .arg(shots);
+    return std::nullopt;
+}
+
+std::optional<ArcherId> scannedId(const QString &code)
 {
     QString text = code;
     text.remove(QLatin1Char('$'));
@@ -148,7 +167,7 @@ std::optional<int> scannedId(const QString &code)
         !std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
         return std::nullopt;
     bool ok = false;
-    const int id = text.toInt(&ok);
+    const ArcherId id = text.toLongLong(&ok);
     if (!ok)
         return std::nullopt;
     return id;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "manager/store/ArcherOrder.h"
+#include "manager/store/Records.h"
 
 #include <QList>
 #include <QString>
@@ -63,11 +64,18 @@ std::optional<int> cellValue(const QString &text, int maxDigits);
 inline constexpr int kMaxTargetPoints = 20;
 std::optional<QString> implausibleDayTotal(std::optional<int> value, int anzZiele);
 std::optional<QString> implausibleTargetValue(std::optional<int> value);
+// Before an implausible value is stored the desk asks, naming the reason.
+inline const QString kImplausibleTitle = QStringLiteral("Unplausibler Wert");
+QString storeAnywayQuestion(const QString &why, int value);
+// Why an archer's stored points cannot come from his score cards: a day total out of range, or
+// more kills and body hits than targets shot on the tournament's days. Empty while they can.
+std::optional<QString> implausibleArcher(const Archer &archer, int anzZiele, int dauer);
 
 // The archer number in a finished scan: what the scanner typed from its start character on
 // ("$17", "/D17"), a final Enter included or not. "$" is dropped and a leading "/D" stands for
-// it; anything but a whole number left gives no number.
-std::optional<int> scannedId(const QString &code);
+// it; anything but a whole number left gives no number. The whole 64-bit number counts, as the
+// card's barcode carries it.
+std::optional<ArcherId> scannedId(const QString &code);
 
 // Widths of the name and club columns for a window `width` pixels wide.
 struct Layout {

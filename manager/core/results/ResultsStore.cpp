@@ -82,13 +82,22 @@ ResultRow saveDayPoints(TournamentFile &tournament, ArcherId id, std::optional<i
     return storedRow(tournament, id);
 }
 
-ResultRow takeOver(TournamentFile &tournament, ArcherId id, const CalculatorSums &sums)
+ResultRow takeOver(TournamentFile &tournament, ArcherId id, const CalculatorSums &sums,
+                   const EnteredDays &entered, QStringList *replaced)
 {
-    tournament.writePoints(id, PointsWrite()
-                                   .punkte1(sums.day1)
-                                   .punkte2(sums.day2)
-                                   .kill(sums.kills)
-                                   .koerper(sums.bodyHits));
+    TakenDays days;
+    // Read and written together, so the kept totals are the ones in the row.
+    tournament.db().transaction([&] {
+        const ResultRow before = storedRow(tournament, id);
+        days = TakenDays::of(sums, entered, before.punkte1, before.punkte2);
+        tournament.writePoints(id, PointsWrite()
+                                       .punkte1(days.punkte1)
+                                       .punkte2(days.punkte2)
+                                       .kill(sums.kills)
+                                       .koerper(sums.bodyHits));
+    });
+    if (replaced)
+        *replaced = days.replaced;
     return storedRow(tournament, id);
 }
 

@@ -33,9 +33,12 @@ QList<std::optional<int>> groups(TournamentFile &tournament);
 // stored kills and body hits. Returns the row as stored.
 ResultRow saveDayPoints(TournamentFile &tournament, ArcherId id, std::optional<int> punkte1,
                         std::optional<int> punkte2);
-// Hands the calculator's sums over: day points, total, kills, body hits and ranking key in one
-// write. Returns the row as stored.
-ResultRow takeOver(TournamentFile &tournament, ArcherId id, const CalculatorSums &sums);
+// Hands the calculator's sums over: the day points TakenDays gives for `entered` and the stored
+// row (a day without per-target values keeps its typed total), kills, body hits, total and
+// ranking key, in one write. `replaced`, when given, receives the notes of typed totals a sum
+// took the place of. Returns the row as stored.
+ResultRow takeOver(TournamentFile &tournament, ArcherId id, const CalculatorSums &sums,
+                   const EnteredDays &entered, QStringList *replaced = nullptr);
 
 // The archer's per-target rows in the order they were made. The first time he has none, his
 // `anzZiele` rows, numbered 1 to `anzZiele` and empty, are made together; later calls never add

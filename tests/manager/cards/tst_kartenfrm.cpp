@@ -11,6 +11,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
 #include <QRadioButton>
@@ -119,6 +121,25 @@ private:
     Recorder &m_r;
 };
 
+// A PDF file whose folder goes away after the first card: the cards are written, but the file
+// cannot be put in its place when the run finishes.
+class VanishingFolderPdfSink : public Print::PdfSink {
+public:
+    VanishingFolderPdfSink(const QString &path, const QString &title)
+        : PdfSink(path, title), m_folder(QFileInfo(path).absolutePath())
+    {
+    }
+    bool printJob(const QList<Print::Page> &pages, int copies, QString *error) override
+    {
+        const bool ok = PdfSink::printJob(pages, copies, error);
+        QDir(m_folder).removeRecursively();
+        return ok;
+    }
+
+private:
+    QString m_folder;
+};
+
 // A tournament with the desk open on it, printing to a recorder.
 struct Desk {
     Desk(const TournamentSettings &settings, const QList<Archer> &archers)
@@ -165,6 +186,13 @@ struct Desk {
     }
     TournamentFile &file() const { return *fx.session->tournament(); }
     QString nameOf(int id) const { return id ? file().archer(id)->name : QString(); }
+    ArcherId idOf(const QString &name) const
+    {
+        for (const Archer &a : file().archers())
+            if (a.name == name)
+                return a.id;
+        return 0;
+    }
     QStringList printedNames() const
     {
         QStringList out;
@@ -399,6 +427,46 @@ private slots:
         QCOMPARE(d.get<QComboBox>("Gruppen")->count(), 3);
     }
 
+    // The station moves archers while the desk is shown; the desk stores nothing itself.
+    void deskFollowsGroupMoves()
+    {
+        Desk d(course(1), many(12, 12)); // S01 and S11 in group 1, S02 and S12 in group 2 …
+        d.choose(Selection::Group, 2);
+        QCOMPARE(d.rb("RB3")->text(), QStringLiteral("Gruppe               (2)"));
+        d.file().setGruppe(d.idOf("S12"), 5);
+        QCOMPARE(d.rb("RB3")->text(), QStringLiteral("Gruppe               (1)"));
+        QCOMPARE(d.w->pageMaximum(), 1);
+        QCOMPARE(d.w->currentArcher()->name, QStringLiteral("S02"));
+
+        // The archer on show moves: the preview shows his new group and start target.
+        d.choose(Selection::Grouped);
+        QCOMPARE(d.w->currentArcher()->name, QStringLiteral("S01"));
+        d.file().setGruppe(d.idOf("S01"), 6);
+        QCOMPARE(d.w->currentArcher()->name, QStringLiteral("S01"));
+        QCOMPARE(d.w->currentArcher()->gruppe, std::optional<int>(6));
+        QCOMPARE(d.w->card().cells().first().number, 6);
+        QCOMPARE(d.rb("RB5")->text(), QStringLiteral("Nur in Gruppen eingeteilte Schützen (12)"));
+
+        d.choose(Selection::Group, 2);
+        QVERIFY(d.print());
+        QCOMPARE(d.printedNames(), (QStringList{"S02"}));
+    }
+
+    void runPrintsTheStoredGroup()
+    {
+        Desk d(course(1), many(12, 12));
+        d.choose(Selection::Grouped);
+        // S11 moves to group 9 after the first card of the run (S01) went out.
+        d.recorder.onJob = [&d] {
+            if (d.recorder.jobs.size() == 1)
+                d.file().setGruppe(d.idOf("S11"), 9);
+        };
+        QVERIFY(d.print());
+        QCOMPARE(d.printedNames().mid(0, 2), (QStringList{"S01", "S11"}));
+        QCOMPARE(d.recorder.jobs[0].firstTarget, 1);
+        QCOMPARE(d.recorder.jobs[1].firstTarget, 9);
+    }
+
     void openingDay_data()
     {
         QTest::addColumn<int>("dauer");
@@ -499,6 +567,28 @@ private slots:
         QTest::qWait(50);
         QVERIFY(d.recorder.jobs.size() <= 3);
         QCOMPARE(d.marked().size(), 10 - int(d.recorder.jobs.size()));
+    }
+
+    // The PDF file of a run cannot be completed: the run fails, no file is left, and every
+    // archer keeps his mark, as no card of the run reached anybody.
+    void unfinishedPdfKeepsTheMarks()
+    {
+        Desk d(course(1), many(3, 3));
+        const QString folder = d.fx.tempPath(QStringLiteral("Karten"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString path = folder + QStringLiteral("/karten.pdf");
+        d.w->setOutputFactory([&path](const QString &) {
+            return std::optional<TKartenFRM::Output>(TKartenFRM::Output{
+                std::make_unique<VanishingFolderPdfSink>(path, TKReportFRM::title()),
+                CardPrintRun::Marks::AtTheEnd});
+        });
+        QVERIFY(!d.print());
+        QVERIFY(!QFile::exists(path));
+        QCOMPARE(d.marked(), (QStringList{"S01", "S02", "S03"}));
+        QCOMPARE(d.rb("RB4")->text(), QStringLiteral("Neu hinzugefügte (3)"));
+        const Dialogs::Shown box = d.fx.script.shown.last();
+        QCOMPARE(box.kind, Dialogs::Kind::Error);
+        QVERIFY(d.atRest());
     }
 
     void pdfFile_data()

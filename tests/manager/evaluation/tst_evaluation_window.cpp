@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QTableView>
 #include <QtTest>
 
@@ -90,6 +91,7 @@ private slots:
     void correctionTakesWholeNumbersOnly();
     void popupNamesTheArcher();
     void selectorsComeBackOnActivation();
+    void newWindowStartsWithoutSelectors();
     void previewPageSelector();
     void printsToPdf_data();
     void printsToPdf();
@@ -97,7 +99,11 @@ private slots:
     void correctionMenuByKey_data();
     void correctionMenuByKey();
     void sidePanelInTabOrder();
+    void reportShowsTheStoredCorrection_data();
+    void reportShowsTheStoredCorrection();
     void failedNumberingKeepsPlaces();
+    void implausiblePointsAreNamedInTheWindowOnly_data();
+    void implausiblePointsAreNamedInTheWindowOnly();
 };
 
 void TestEvaluationWindow::opensOnTheOverviewWithoutWriting()
@@ -276,6 +282,28 @@ void TestEvaluationWindow::selectorsComeBackOnActivation()
     QCOMPARE(d.gridNames(), (QStringList{"Linde, Hans", "Null, Emil"}));
 }
 
+void TestEvaluationWindow::newWindowStartsWithoutSelectors()
+{
+    Desk d;
+    d.choose("Klasse", 2);
+    QCOMPARE(d.w<QComboBox>("Klasse")->currentText(), QStringLiteral("Herren"));
+    // Another function and back: the evaluation window is made anew.
+    d.fx.form->ShowChildWindow(ChildKind::Ergebnis);
+    MainFormFixture::settle();
+    d.fx.form->ShowChildWindow(ChildKind::Auswertung);
+    d.frm = d.fx.child<TAuswertungFRM>(ChildKind::Auswertung);
+    QVERIFY(d.frm);
+    QCOMPARE(d.w<QComboBox>("Klasse")->currentIndex(), -1);
+    QCOMPARE(d.w<QComboBox>("Bogen")->currentIndex(), -1);
+    QCOMPARE(d.title(), QStringLiteral("Auswertung (Punkteübersicht)"));
+    // Enter ranks every archer, with places numbered over all of them.
+    QTest::keyClick(d.grid(), Qt::Key_Return);
+    QCOMPARE(d.frm->mode(), EvaluationRules::Mode::Ranking);
+    QCOMPARE(d.gridNames(), (QStringList{"Linde, Hans", "Ast, Bea", "Zorn, Ute", "Null, Emil"}));
+    QCOMPARE(d.storedPlaces(),
+             (QStringList{"Zorn, Ute:3", "Ast, Bea:2", "Linde, Hans:1", "Null, Emil:4"}));
+}
+
 void TestEvaluationWindow::previewPageSelector()
 {
     Desk d;
@@ -391,6 +419,63 @@ void TestEvaluationWindow::sidePanelInTabOrder()
              (QStringList{"UpDown1"}));
 }
 
+void TestEvaluationWindow::reportShowsTheStoredCorrection_data()
+{
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("mode");
+    QTest::newRow("preview of a ranking") << "preview"
+                                          << "Klasse";
+    QTest::newRow("print of a ranking") << "print"
+                                        << "Klasse";
+    QTest::newRow("preview of the overview") << "preview"
+                                             << "Button1";
+    QTest::newRow("print of the overview") << "print"
+                                           << "Button1";
+}
+
+void TestEvaluationWindow::reportShowsTheStoredCorrection()
+{
+    QFETCH(QString, output);
+    QFETCH(QString, mode);
+    Desk d;
+    if (mode == "Klasse")
+        d.choose("Klasse", 1); // Damen: Ast 250, Zorn 200
+    else
+        d.w<QPushButton>("Button1")->click();
+    // Zorn's day 1 corrected to 150, saved by moving on to another archer.
+    d.grid()->setCurrentIndex(d.frm->model()->index(d.rowOf("Zorn, Ute"), 1));
+    d.frm->PopupMenu1Popup();
+    d.w<QAction>("P1")->trigger();
+    auto *editor = d.grid()->viewport()->findChild<QLineEdit *>();
+    QVERIFY(editor);
+    editor->setText(QStringLiteral("150"));
+    d.grid()->setCurrentIndex(d.frm->model()->index(d.rowOf("Ast, Bea"), 1));
+    QCOMPARE(d.fx.session->tournament()->archer(d.idOf("Zorn, Ute"))->punkte1, 150);
+    // The ranking prints place and kills; the overview names the bow.
+    const QString expected = mode == "Klasse"
+                                 ? QStringLiteral("2 Zorn, Ute SV Tann 150 100 250 2")
+                                 : QStringLiteral("Zorn, Ute (LB) SV Tann 150 100 250");
+    if (output == "preview") {
+        d.w<QPushButton>("Button2")->click();
+        const Archer *zorn = nullptr;
+        for (const Archer &a : d.frm->report().list().rows)
+            if (a.name == QStringLiteral("Zorn, Ute"))
+                zorn = &a;
+        QVERIFY(zorn);
+        QCOMPARE(zorn->punkte1, 150);
+        QCOMPARE(zorn->punkteGes, std::optional<int>(250));
+        return;
+    }
+    QComboBox *drucker = d.w<QComboBox>("Drucker");
+    drucker->setCurrentIndex(drucker->count() - 1);
+    emit drucker->activated(drucker->count() - 1);
+    const QString pdf = d.fx.tempPath(QStringLiteral("ergebnis.pdf"));
+    d.fx.script.answers << pdf;
+    d.w<QPushButton>("Drucken")->click();
+    const QStringList lines = PdfReadback::lines(PdfReadback::words(pdf), 1);
+    QVERIFY2(lines.contains(expected), qPrintable(lines.join('\n')));
+}
+
 void TestEvaluationWindow::failedNumberingKeepsPlaces()
 {
     Desk d;
@@ -405,6 +490,60 @@ void TestEvaluationWindow::failedNumberingKeepsPlaces()
     QVERIFY(d.fx.script.shown.last().text.contains("Datenträger voll"));
     QVERIFY(d.grid()->isVisible());
     QVERIFY(!d.w<QWidget>("PBar")->isVisible());
+}
+
+void TestEvaluationWindow::implausiblePointsAreNamedInTheWindowOnly_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("note");
+    QTest::newRow("ranking of every class")
+        << "Klasse0"
+        << "Unplausible Punkte: 2 Schützen (Zorn, Ute; Linde, Hans)";
+    QTest::newRow("ranking of the Damen") << "Klasse1"
+                                          << "Unplausible Punkte: 1 Schütze (Zorn, Ute)";
+    QTest::newRow("print of the overview")
+        << "Drucken"
+        << "Unplausible Punkte: 2 Schützen (Linde, Hans; Zorn, Ute)";
+}
+
+void TestEvaluationWindow::implausiblePointsAreNamedInTheWindowOnly()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, note);
+    Desk d;
+    TournamentFile &file = *d.fx.session->tournament();
+    // Zorn has 999 as a day total (28 targets give at most 560), Linde 25 on one target.
+    file.writePoints(d.idOf("Zorn, Ute"), PointsWrite().punkte1(999));
+    const ArcherId linde = d.idOf("Linde, Hans");
+    file.insertTargetPoints(linde, {TargetPoints{0, linde, 1, 25, std::nullopt}});
+    auto *label = d.w<QLabel>("Unplausibel");
+    QVERIFY(label);
+    QVERIFY(!label->isVisible());
+    const QString pdf = d.fx.tempPath(QStringLiteral("liste.pdf"));
+    if (action == "Drucken") {
+        d.w<QPushButton>("Button1")->click();
+        QComboBox *drucker = d.w<QComboBox>("Drucker");
+        drucker->setCurrentIndex(drucker->count() - 1);
+        emit drucker->activated(drucker->count() - 1);
+        d.fx.script.answers << pdf;
+        d.w<QPushButton>("Drucken")->click();
+    } else {
+        d.choose("Klasse", action.right(1).toInt());
+    }
+    QCOMPARE(label->text(), note);
+    QVERIFY(label->isVisible());
+    QCOMPARE(d.fx.form->statusBar()->currentMessage(), note);
+    if (action == "Drucken") {
+        const QString text = PdfReadback::lines(PdfReadback::words(pdf), 1).join('\n');
+        QVERIFY2(text.contains("Zorn, Ute"), qPrintable(text));
+        QVERIFY2(!text.contains("nplausib"), qPrintable(text));
+    }
+    // Corrected, the note goes with the next ranking.
+    file.writePoints(d.idOf("Zorn, Ute"), PointsWrite().punkte1(100));
+    file.updateTargetPoints(
+        TargetPoints{file.targetPoints(linde).first().rowId, linde, 1, 20, std::nullopt});
+    d.choose("Klasse", 0);
+    QVERIFY(!label->isVisible());
 }
 
 QTEST_MAIN(TestEvaluationWindow)

@@ -1,15 +1,19 @@
 // The manager's main window: tournament lifecycle, button rules, the child-window switch, sizes,
 // command line, failures on open and start, the single instance, stop signals.
+#include "manager/cards/TKartenFRM.h"
+#include "manager/evaluation/TAuswertungFRM.h"
 #include "manager/link/StationLink.h"
 #include "manager/main/FunctionButtons.h"
 #include "manager/main/Startup.h"
 #include "manager/main/TAboutBox.h"
 #include "manager/ui/Led.h"
+#include "manager/ui/Printers.h"
 #include "shared/SingleInstance.h"
 #include "tests/support/MainFormFixture.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QLockFile>
@@ -492,6 +496,89 @@ private slots:
         QFile written(out);
         QVERIFY(written.open(QIODevice::ReadOnly));
         QCOMPARE(written.readAll().count("\r\n"), 3);
+    }
+
+    // Every file dialog starts beside the open tournament until a file of its kind was chosen,
+    // then in that file's folder; PDF files of lists and cards are one kind.
+    void fileDialogsStartWhereFilesOfTheirKindWent()
+    {
+        MainFormFixture fx;
+        const QString club = fx.folders().data + "Verein";
+        QVERIFY(QDir().mkpath(club));
+        TournamentSettings s;
+        s.name = QStringLiteral("Herbst");
+        s.dauer = 1;
+        s.anzZiele = 12;
+        s.klassen = {"Herren"};
+        s.bogen = {"BOS"};
+        Archer a;
+        a.name = QStringLiteral("Alt, Anna");
+        a.klasse = QStringLiteral("Herren");
+        a.bogen = QStringLiteral("BOS");
+        a.anwTage = 12;
+        a.gruppe = 1;
+        fx.openTournament(fx.makeTournament("Verein/Herbst.tm3", s, {a}));
+        const auto proposed = [&fx] { return fx.script.shown.last().text; };
+        const auto folderOf = [](const QString &path) { return QFileInfo(path).absolutePath(); };
+
+        // Import: beside the tournament, then where the last table came from.
+        auto *import = fx.find<QAction>("ImportItem");
+        import->trigger(); // cancelled
+        QCOMPARE(proposed(), club);
+        const QString tables = fx.tempPath("Tabellen");
+        QVERIFY(QDir().mkpath(tables));
+        const QString csv = tables + "/anmeldungen.csv";
+        QFile file(csv);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("Name;Klasse;Bogen\nBen Bach;Herren;BOS\n");
+        file.close();
+        fx.script.answers << csv;
+        QTimer::singleShot(0, [] {
+            if (QWidget *preview = QApplication::activeModalWidget())
+                preview->findChild<QPushButton *>("Importieren")->click();
+        });
+        import->trigger();
+        QCOMPARE(fx.session->archerCount(), 2);
+        import->trigger();
+        QCOMPARE(proposed(), tables);
+
+        // Results as a table: a kind of its own.
+        auto *exportItem = fx.find<QAction>("ExportItem");
+        const QString exports = fx.tempPath("Export");
+        QVERIFY(QDir().mkpath(exports));
+        fx.script.answers << exports + "/ergebnisse.csv";
+        exportItem->trigger();
+        QCOMPARE(folderOf(proposed()), club);
+        exportItem->trigger(); // cancelled
+        QCOMPARE(proposed(), exports + "/Ergebnisse Herbst.csv");
+
+        // A result list as PDF, then score cards as PDF start where the list went.
+        fx.form->ShowChildWindow(ChildKind::Auswertung);
+        auto *evaluation = fx.child<TAuswertungFRM>(ChildKind::Auswertung);
+        QVERIFY(evaluation);
+        auto *drucker = evaluation->findChild<QComboBox *>("Drucker");
+        drucker->setCurrentIndex(drucker->findText(Print::Printers::pdfFile()));
+        emit drucker->activated(drucker->currentIndex());
+        const QString pdfs = fx.tempPath("Listen");
+        QVERIFY(QDir().mkpath(pdfs));
+        fx.script.answers << pdfs + "/liste.pdf";
+        evaluation->DruckenClick();
+        QCOMPARE(folderOf(proposed()), club);
+        QVERIFY(QFile::exists(pdfs + "/liste.pdf"));
+        fx.form->ShowChildWindow(ChildKind::Karten);
+        MainFormFixture::settle();
+        auto *cards = fx.child<TKartenFRM>(ChildKind::Karten);
+        QVERIFY(cards);
+        auto *printer = cards->findChild<QComboBox *>("Drucker");
+        printer->setCurrentIndex(printer->findText(Print::Printers::pdfFile()));
+        cards->DruckenClick(); // cancelled
+        QCOMPARE(proposed(), pdfs + "/Schießkarten Herbst.pdf");
+
+        // The next tournament's dialogs still start where this run's files went.
+        fx.form->SchliessenBTNClick();
+        fx.openTournament(fx.makeTournament("Winter.tm3", s));
+        import->trigger();
+        QCOMPARE(proposed(), tables);
     }
 
     // Opening a tournament makes its first backup beside it; one closed and opened unchanged

@@ -184,7 +184,11 @@ void TestCalculator::onlyWholeNumbersReachTheFile()
     Fixture f;
     QVERIFY(f.open());
     f.type("1x2,5");
+    // 125 cannot be on a score card: stored only once the question is answered with "Ja".
+    f.script.answers << int(QMessageBox::Yes);
     f.enter();
+    QCOMPARE(f.script.shown.size(), 1);
+    QCOMPARE(f.script.shown.first().kind, Dialogs::Kind::Question);
     QCOMPARE(f.stored().first().tag1, OptInt(125));
 }
 

@@ -175,7 +175,16 @@ void TestResultsModels::targetValuesUpdateTheSums()
     QVERIFY(f.targets.setData(f.target(28, TargetPointsModel::Tag2Column), "25", Qt::EditRole));
     QCOMPARE(sums.size(), 4);
     QCOMPARE(f.targets.sums(), (CalculatorSums{48, 25, 73, 1, 1}));
-    QCOMPARE(f.targets.sums(), CalculatorSums::of(f.file->targetPoints(f.id)));
+    // The sums stand for what is stored: 20, 18 and 10 on targets 1 to 3 of day 1, 25 on
+    // target 28 of day 2, and nothing else.
+    QStringList stored;
+    for (const TargetPoints &r : f.file->targetPoints(f.id))
+        if (r.tag1 || r.tag2)
+            stored << QStringLiteral("%1:%2/%3")
+                          .arg(r.nr)
+                          .arg(r.tag1 ? QString::number(*r.tag1) : QString())
+                          .arg(r.tag2 ? QString::number(*r.tag2) : QString());
+    QCOMPARE(stored, (QStringList{"1:20/", "2:18/", "3:10/", "28:/25"}));
     QVERIFY(f.targets.implausibility(f.target(28, TargetPointsModel::Tag2Column)));
     QVERIFY(!f.targets.implausibility(f.target(1, TargetPointsModel::Tag1Column)));
     // Emptying a value takes it out of the sums.

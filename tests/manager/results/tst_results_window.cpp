@@ -8,6 +8,7 @@
 #include "manager/results/ResultsTableModel.h"
 #include "manager/results/TErgebnisFRM.h"
 #include "manager/results/TRechnerFRM.h"
+#include "manager/results/TargetPointsModel.h"
 #include "manager/ui/ScannerInput.h"
 #include "tests/support/MainFormFixture.h"
 
@@ -17,6 +18,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
@@ -80,7 +82,7 @@ struct Desk {
     PointsGrid *grid() const { return frm->grid(); }
     ResultsTableModel *model() const { return frm->model(); }
     QModelIndex current() const { return grid()->currentIndex(); }
-    int currentId() const { return model()->rowAt(current().row())->archer.id; }
+    ArcherId currentId() const { return model()->rowAt(current().row())->archer.id; }
     QWidget *focus() const { return QApplication::focusWidget(); }
     void type(const QString &text) const { QTest::keyClicks(focus(), text); }
     void enter() const { QTest::keyClick(focus(), Qt::Key_Return); }
@@ -103,7 +105,20 @@ struct Desk {
     {
         return model()->flags(model()->index(row, column)) & Qt::ItemIsEditable;
     }
-    ResultRow stored(int id) const { return *ResultsStore::row(file(), id); }
+    ResultRow stored(ArcherId id) const { return *ResultsStore::row(file(), id); }
+    // Registers one more archer under `id`, as a file written by another program may hold
+    // him, and lists him.
+    void addArcher(ArcherId id, const QString &name)
+    {
+        Archer a;
+        a.name = name;
+        a.anwTage = 12;
+        a.gruppe = 1;
+        const ArcherId made = file().insertArcher(a);
+        file().db().exec(QStringLiteral("UPDATE \"Schütze\" SET \"ID\" = ? WHERE \"ID\" = ?"),
+                         {id, made});
+        frm->FormActivate();
+    }
     QList<Dialogs::Shown> &shown() { return fx.script.shown; }
 };
 
@@ -147,8 +162,12 @@ private slots:
     void savedGroupIndexOutlivesTheWindow();
     void landingCell_data();
     void landingCell();
+    void unknownDaysChangeNothing_data();
+    void unknownDaysChangeNothing();
     void typedTotalsAreStoredAndEnterMovesOn();
     void implausibleTotalIsStoredAndExplained();
+    void implausibleValueAsksFirst_data();
+    void implausibleValueAsksFirst();
     void typedValueIsNeverLost_data();
     void typedValueIsNeverLost();
     void scans_data();
@@ -156,8 +175,12 @@ private slots:
     void letterJumpsToTheNearestName();
     void titlesSort_data();
     void titlesSort();
+    void wholeArcherIds_data();
+    void wholeArcherIds();
     void calculatorHandsItsSumsOver_data();
     void calculatorHandsItsSumsOver();
+    void calculatorKeepsTypedTotals_data();
+    void calculatorKeepsTypedTotals();
     void cancelledCalculatorLeavesTheRow();
     void failedWrite_data();
     void failedWrite();
@@ -302,6 +325,43 @@ void TestResultsWindow::landingCell()
                         : dayCellsFor(next.archer.anwTage, next.punkte1)->selectedColumn);
 }
 
+void TestResultsWindow::unknownDaysChangeNothing_data()
+{
+    QTest::addColumn<int>("anwTage"); // an unknown code
+    QTest::addColumn<int>("before");  // the archer the cursor was on
+    QTest::addColumn<bool>("tag1Editable");
+    QTest::addColumn<bool>("tag2Editable");
+    QTest::newRow("3 after day 1 only") << 3 << 6 << true << false;
+    QTest::newRow("3 after day 2 only") << 3 << 5 << false << true;
+    QTest::newRow("0 after day 2 only") << 0 << 9 << false << true;
+    QTest::newRow("21 after both days") << 21 << 1 << true << true;
+}
+
+void TestResultsWindow::unknownDaysChangeNothing()
+{
+    QFETCH(int, anwTage);
+    QFETCH(int, before);
+    QFETCH(bool, tag1Editable);
+    QFETCH(bool, tag2Editable);
+    Desk d;
+    d.file().db().exec(QStringLiteral("UPDATE \"Schütze\" SET \"AnwTage\" = ? WHERE \"ID\" = 3"),
+                       {anwTage});
+    d.frm->FormActivate();
+    d.scan(QStringLiteral("$%1").arg(before));
+    const int column = d.current().column();
+    d.scan("$3");
+    QCOMPARE(d.currentId(), ArcherId(3));
+    QCOMPARE(d.frm->caption(), QString::number(anwTage));
+    QCOMPARE(d.editable(d.current().row(), Tag1Column), tag1Editable);
+    QCOMPARE(d.editable(d.current().row(), Tag2Column), tag2Editable);
+    // The cursor keeps its column, and a typed value goes where the cells allow it.
+    QCOMPARE(d.current().column(), column);
+    d.type("123");
+    d.enter();
+    const ResultRow r = d.stored(3);
+    QCOMPARE(column == Tag1Column ? r.punkte1 : r.punkte2, OptInt(123));
+}
+
 void TestResultsWindow::typedTotalsAreStoredAndEnterMovesOn()
 {
     Desk d;
@@ -338,12 +398,88 @@ void TestResultsWindow::implausibleTotalIsStoredAndExplained()
     Desk d;
     d.scan("$3");
     d.type("999"); // 28 targets give at most 560
+    d.fx.script.answers << int(QMessageBox::Yes);
     QTest::keyClick(d.focus(), Qt::Key_Up);
+    QCOMPARE(d.shown().size(), 1);
+    QCOMPARE(d.shown().first().kind, Dialogs::Kind::Question);
     QCOMPARE(d.stored(3).punkte1, OptInt(999));
     d.scan("$3");
     QVERIFY(d.status().startsWith(QStringLiteral("Schütze 03 (3) – Unplausibler Wert")));
     const QModelIndex cell = d.model()->index(d.current().row(), Tag1Column);
     QCOMPARE(cell.data(Qt::ForegroundRole).value<QColor>(), QColor(0xC0, 0x00, 0x00));
+}
+
+void TestResultsWindow::implausibleValueAsksFirst_data()
+{
+    // Where 999 is typed, how the cell is left, and the answer to the question.
+    QTest::addColumn<bool>("calculator");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("day total, Enter, Nein") << false << int(Qt::Key_Return) << false;
+    QTest::newRow("day total, arrow, Nein") << false << int(Qt::Key_Down) << false;
+    QTest::newRow("day total, Tab, Nein") << false << int(Qt::Key_Tab) << false;
+    QTest::newRow("day total, Enter, Ja") << false << int(Qt::Key_Return) << true;
+    QTest::newRow("target, Enter, Nein") << true << int(Qt::Key_Return) << false;
+    QTest::newRow("target, arrow, Nein") << true << int(Qt::Key_Down) << false;
+    QTest::newRow("target, Enter, Ja") << true << int(Qt::Key_Return) << true;
+}
+
+void TestResultsWindow::implausibleValueAsksFirst()
+{
+    QFETCH(bool, calculator);
+    QFETCH(int, key);
+    QFETCH(bool, yes);
+    Desk d;
+    d.scan("$3");
+    d.fx.script.answers << int(yes ? QMessageBox::Yes : QMessageBox::No);
+    QString question;
+    QString kept;
+    QModelIndex cellAfter;
+    if (calculator) {
+        whenCalculatorShows([&](TRechnerFRM &rechner) {
+            QTest::keyClicks(cell(rechner), QStringLiteral("999"));
+            QTest::keyClick(cell(rechner), Qt::Key(key));
+            QCoreApplication::processEvents(); // the refused value goes back to its cell
+            cellAfter = rechner.grid()->currentIndex();
+            kept = qobject_cast<QLineEdit *>(cell(rechner))->text();
+            if (!yes) {
+                // Übernehmen waits for the correction; the corrected value goes through.
+                rechner.findChild<QPushButton *>("Button1")->click();
+                QVERIFY(rechner.isVisible());
+                QTest::keyClicks(cell(rechner), QStringLiteral("19"));
+            }
+            rechner.findChild<QPushButton *>("Button1")->click();
+        });
+        d.frm->Punkterechner1Click(d.current());
+        QCOMPARE(d.stored(3).punkte1, OptInt(yes ? 999 : 19));
+        QCOMPARE(cellAfter.row(), yes ? 1 : 0);
+        QCOMPARE(cellAfter.column(), int(TargetPointsModel::Tag1Column));
+    } else {
+        d.type("999");
+        QTest::keyClick(d.focus(), Qt::Key(key));
+        QCoreApplication::processEvents();
+        QCOMPARE(d.stored(3).punkte1, yes ? OptInt(999) : OptInt());
+        if (!yes) {
+            // Back in the cell with the value kept for correction.
+            QCOMPARE(d.currentId(), ArcherId(3));
+            QCOMPARE(d.current().column(), int(Tag1Column));
+            kept = qobject_cast<QLineEdit *>(d.focus())->text();
+            d.type("250");
+            d.enter();
+            QCOMPARE(d.stored(3).punkte1, OptInt(250));
+        } else {
+            QCOMPARE(d.currentId(), ArcherId(4));
+        }
+    }
+    // The calculator asked once more when "Übernehmen" met the value still in its cell.
+    QCOMPARE(d.shown().size(), calculator && !yes ? 2 : 1);
+    QCOMPARE(d.shown().first().kind, Dialogs::Kind::Question);
+    QCOMPARE(d.shown().first().title, QStringLiteral("Unplausibler Wert"));
+    const QString reason = calculator ? QStringLiteral("0 bis 20 Punkte") : QStringLiteral("560");
+    QVERIFY2(d.shown().first().text.contains(reason), qPrintable(d.shown().first().text));
+    QVERIFY(d.shown().first().text.contains(QStringLiteral("999")));
+    if (!yes)
+        QCOMPARE(kept, QStringLiteral("999"));
 }
 
 void TestResultsWindow::typedValueIsNeverLost_data()
@@ -479,6 +615,55 @@ void TestResultsWindow::titlesSort()
     }
 }
 
+void TestResultsWindow::wholeArcherIds_data()
+{
+    QTest::addColumn<ArcherId>("id");
+    QTest::addColumn<QString>("path");
+    const QList<QPair<const char *, ArcherId>> ids = {
+        {"2^31 - 1", 2147483647LL}, {"2^31 + 5", 2147483653LL}, {"2^32 + 17", 4294967313LL}};
+    for (const auto &[name, id] : ids)
+        for (const char *path : {"scan", "calculator", "activation", "letter"})
+            QTest::addRow("%s, %s", name, path) << id << QString::fromLatin1(path);
+}
+
+void TestResultsWindow::wholeArcherIds()
+{
+    // Archer 17 is there as well: a number cut to 32 bits would land on him.
+    QFETCH(ArcherId, id);
+    QFETCH(QString, path);
+    Desk d;
+    d.addArcher(id, QStringLiteral("Xaver, Xenia"));
+    QCOMPARE(d.model()->rowCount(), 21);
+    if (path == QLatin1String("scan")) {
+        d.scan(QStringLiteral("$%1").arg(id));
+        QVERIFY(d.shown().isEmpty());
+        QCOMPARE(d.currentId(), id);
+    } else if (path == QLatin1String("letter")) {
+        d.type(QStringLiteral("x"));
+        QCOMPARE(d.currentId(), id);
+    } else if (path == QLatin1String("activation")) {
+        d.grid()->setCurrentIndex(d.model()->index(d.model()->rowOf(id), Tag1Column));
+        // Coming back to the window keeps the archer the user was on.
+        d.frm->FormActivate();
+        QCOMPARE(d.currentId(), id);
+    } else {
+        d.grid()->setCurrentIndex(d.model()->index(d.model()->rowOf(id), Tag1Column));
+        whenCalculatorShows([](TRechnerFRM &rechner) {
+            typeTargets(rechner, {"20", "18", "10"});
+            rechner.findChild<QPushButton *>("Button1")->click();
+        });
+        d.frm->Punkterechner1Click(d.current());
+        QCOMPARE(d.stored(id).punkte1, OptInt(48));
+        QCOMPARE(d.stored(id).archer.kill, qint64(1));
+        QCOMPARE(d.file().targetPoints(id).size(), 28);
+        QCOMPARE(d.currentId(), id);
+    }
+    // Nothing reached archer 17.
+    QCOMPARE(d.stored(17).punkte1, OptInt());
+    QCOMPARE(d.stored(17).archer.kill, qint64(0));
+    QVERIFY(d.file().targetPoints(17).isEmpty());
+}
+
 void TestResultsWindow::calculatorHandsItsSumsOver_data()
 {
     QTest::addColumn<bool>("byKey"); // Ctrl+Enter instead of the ellipsis button
@@ -518,6 +703,64 @@ void TestResultsWindow::calculatorHandsItsSumsOver()
     QCOMPARE(d.model()->index(d.current().row(), GesamtColumn).data().toInt(), 48);
     QCOMPARE(d.current().column(), int(Tag2Column));
     QVERIFY(d.grid()->isAncestorOf(d.fx.form->focusWidget()));
+}
+
+void TestResultsWindow::calculatorKeepsTypedTotals_data()
+{
+    // A day total typed into the grid, then the calculator with values of one day only.
+    QTest::addColumn<QString>("typed"); // day 1
+    QTest::addColumn<QStringList>("tag1");
+    QTest::addColumn<QStringList>("tag2");
+    QTest::addColumn<OptInt>("punkte1");
+    QTest::addColumn<OptInt>("punkte2");
+    QTest::addColumn<QString>("note"); // what the status bar adds; empty: nothing
+    QStringList day1Of410(20, QStringLiteral("20"));
+    day1Of410 << QStringLiteral("10");
+    QTest::newRow("other day entered: typed total kept")
+        << "412" << QStringList{} << QStringList{"20", "18", "10"} << OptInt(412) << OptInt(48)
+        << QString();
+    QTest::newRow("same day entered: typed total replaced, and said so")
+        << "412" << day1Of410 << QStringList{} << OptInt(410) << OptInt(0)
+        << "Tag 1: 412 ersetzt durch 410";
+    QTest::newRow("same day, same sum: nothing to say")
+        << "410" << day1Of410 << QStringList{} << OptInt(410) << OptInt(0) << QString();
+}
+
+void TestResultsWindow::calculatorKeepsTypedTotals()
+{
+    QFETCH(QString, typed);
+    QFETCH(QStringList, tag1);
+    QFETCH(QStringList, tag2);
+    QFETCH(OptInt, punkte1);
+    QFETCH(OptInt, punkte2);
+    QFETCH(QString, note);
+    Desk d;
+    d.scan("$4");
+    d.type(typed);
+    d.enter();
+    QCOMPARE(d.stored(4).punkte1, OptInt(typed.toInt()));
+    d.scan("$4");
+    whenCalculatorShows([&](TRechnerFRM &rechner) {
+        typeTargets(rechner, tag1);
+        if (!tag2.isEmpty()) {
+            rechner.grid()->setCurrentIndex(
+                rechner.model()->index(0, TargetPointsModel::Tag2Column));
+            typeTargets(rechner, tag2);
+        }
+        rechner.findChild<QPushButton *>("Button1")->click();
+    });
+    d.frm->Punkterechner1Click(d.current());
+    const ResultRow r = d.stored(4);
+    QCOMPARE(r.punkte1, punkte1);
+    QCOMPARE(r.punkte2, punkte2);
+    QCOMPARE(r.archer.punkteGes, OptInt(punkte1.value_or(0) + punkte2.value_or(0)));
+    const CalculatorSums sums = CalculatorSums::of(d.file().targetPoints(4));
+    QCOMPARE(r.archer.kill, sums.kills);
+    QCOMPARE(r.archer.koerper, sums.bodyHits);
+    QCOMPARE(r.archer.wertung,
+             RankingKey::compute(*punkte1, *punkte2, sums.kills, sums.bodyHits).wertung);
+    QCOMPARE(d.status(), note.isEmpty() ? QStringLiteral("Schütze 04 (4)")
+                                        : QStringLiteral("Schütze 04 (4) – ") + note);
 }
 
 void TestResultsWindow::cancelledCalculatorLeavesTheRow()

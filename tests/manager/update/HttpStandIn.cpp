@@ -1,6 +1,7 @@
 #include "tests/manager/update/HttpStandIn.h"
 
 #include <QHostAddress>
+#include <QNetworkProxy>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -15,6 +16,8 @@ QList<QByteArray> HttpStandIn::Request::values(const QByteArray &name) const
 
 HttpStandIn::HttpStandIn(QObject *parent) : QObject(parent), m_server(new QTcpServer(this))
 {
+    // A server is never reached through a proxy, whatever a test sets for the program.
+    m_server->setProxy(QNetworkProxy::NoProxy);
     connect(m_server, &QTcpServer::newConnection, this, &HttpStandIn::accept);
 }
 
@@ -23,14 +26,16 @@ HttpStandIn::~HttpStandIn()
     delete m_server; // its sockets with it, while the buffers still exist
 }
 
-bool HttpStandIn::listen()
+bool HttpStandIn::listen(const QHostAddress &address)
 {
-    return m_server->listen(QHostAddress::LocalHost, 0);
+    return m_server->listen(address, 0);
 }
 
 QString HttpStandIn::baseUrl() const
 {
-    return QStringLiteral("http://127.0.0.1:%1").arg(m_server->serverPort());
+    return QStringLiteral("http://%1:%2")
+        .arg(m_server->serverAddress().toString())
+        .arg(m_server->serverPort());
 }
 
 void HttpStandIn::setRoute(const QByteArray &path, const Route &route)

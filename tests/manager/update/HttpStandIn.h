@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QHostAddress>
 #include <QList>
 #include <QObject>
 #include <QPair>
@@ -39,8 +40,9 @@ public:
     explicit HttpStandIn(QObject *parent = nullptr);
     ~HttpStandIn() override;
 
-    bool listen();
-    QString baseUrl() const; // "http://127.0.0.1:PORT"
+    // On 127.0.0.1, or on an address of a network namespace the test made.
+    bool listen(const QHostAddress &address = QHostAddress::LocalHost);
+    QString baseUrl() const; // "http://ADDRESS:PORT"
 
     // Paths without a route get 404.
     void setRoute(const QByteArray &path, const Route &route);

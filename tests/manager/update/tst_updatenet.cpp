@@ -6,8 +6,11 @@
 #include "manager/update/UpdateSignature.h"
 #include "manager/update/UpdateSource.h"
 #include "tests/manager/update/HttpStandIn.h"
+#include "tests/support/Netns.h"
 
 #include <QDir>
+#include <QNetworkProxy>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -15,6 +18,7 @@
 #include <QtTest>
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <optional>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -245,11 +249,66 @@ private slots:
     }
 
     // Every request of the update carries exactly the two headers the server expects, and no
-    // cookie, even after the server tried to set one.
+    // cookie, even after the server tried to set one. A proxy set for the whole program and in
+    // the environment is never used: it hears nothing. Qt itself never proxies 127.0.0.1, so the
+    // server also stands on another host, in a network namespace made for the test.
+    void requestHeaders_data()
+    {
+        QTest::addColumn<bool>("otherHost");
+        QTest::newRow("server on this computer") << false;
+        QTest::newRow("server on another host") << true;
+    }
     void requestHeaders()
     {
+        QFETCH(bool, otherHost);
+        const QString pair =
+            QStringLiteral("updnet%1").arg(QCoreApplication::applicationPid() % 1000);
+        if (otherHost) {
+            const QString why = Netns::unavailableBecause();
+            if (!why.isEmpty())
+                QSKIP(qPrintable(QStringLiteral("skipped: ") + why));
+            QVERIFY(Netns::up(pair));
+        }
+        const auto down = qScopeGuard([&] {
+            if (otherHost)
+                Netns::down(pair);
+        });
+        // Everything below, the update's own threads included, runs on host a (10.77.0.1).
+        std::optional<Netns::Enter> host;
+        if (otherHost) {
+            host.emplace(pair + QStringLiteral("-a"));
+            QVERIFY(host->ok());
+        }
+        const QHostAddress address = otherHost ? QHostAddress(QStringLiteral("10.77.0.1"))
+                                               : QHostAddress(QHostAddress::LocalHost);
+
+        QTcpServer proxy;
+        proxy.setProxy(QNetworkProxy::NoProxy);
+        QVERIFY(proxy.listen(address));
+        int proxyConnections = 0;
+        connect(&proxy, &QTcpServer::newConnection, &proxy, [&] {
+            while (QTcpSocket *s = proxy.nextPendingConnection()) {
+                ++proxyConnections;
+                s->abort();
+                s->deleteLater();
+            }
+        });
+        const QByteArray proxyUrl = "http://" + address.toString().toLatin1() + ':' +
+                                    QByteArray::number(proxy.serverPort());
+        const QByteArray oldEnv = qgetenv("http_proxy");
+        qputenv("http_proxy", proxyUrl);
+        QNetworkProxy::setApplicationProxy(
+            QNetworkProxy(QNetworkProxy::HttpProxy, address.toString(), proxy.serverPort()));
+        const auto restore = qScopeGuard([oldEnv] {
+            QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
+            if (oldEnv.isNull())
+                qunsetenv("http_proxy");
+            else
+                qputenv("http_proxy", oldEnv);
+        });
+
         HttpStandIn server;
-        QVERIFY(server.listen());
+        QVERIFY(server.listen(address));
         const QList<QPair<QByteArray, QByteArray>> cookie = {{"Set-Cookie", "sitzung=abc; Path=/"}};
         HttpStandIn::Route version{200, "21"};
         version.extraHeaders = cookie;
@@ -282,7 +341,12 @@ private slots:
                          "text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8"});
             QCOMPARE(r.values("Cookie"), QList<QByteArray>{});
             QCOMPARE(r.values("Proxy-Connection"), QList<QByteArray>{});
+            QCOMPARE(r.values("Proxy-Authorization"), QList<QByteArray>{});
+            // A request sent through a proxy names the whole URL, not only the path.
+            QVERIFY2(r.path.startsWith('/'), r.path.constData());
         }
+        QCoreApplication::processEvents();
+        QCOMPARE(proxyConnections, 0);
     }
 
     void downloadOutcome_data()

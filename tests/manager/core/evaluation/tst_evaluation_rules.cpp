@@ -36,6 +36,8 @@ private slots:
     void places();
     void printedRow_data();
     void printedRow();
+    void implausibleNote_data();
+    void implausibleNote();
 };
 
 void TestEvaluationRules::modes_data()
@@ -246,6 +248,25 @@ void TestEvaluationRules::printedRow()
     QTEST(f.placeAndNameBold, "bold");
     QCOMPARE(f.totalBold, f.placeAndNameBold);
     QTEST(f.heightPixels, "heightPixels");
+}
+
+void TestEvaluationRules::implausibleNote_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QString>("note");
+    QTest::newRow("nobody") << QStringList{} << QString();
+    QTest::newRow("one") << QStringList{"Ast, Bea"} << "Unplausible Punkte: 1 Schütze (Ast, Bea)";
+    QTest::newRow("three") << QStringList{"A", "B", "C"}
+                           << "Unplausible Punkte: 3 Schützen (A; B; C)";
+    QTest::newRow("more than three")
+        << QStringList{"A", "B", "C", "D", "E"} << "Unplausible Punkte: 5 Schützen (A; B; C; …)";
+}
+
+void TestEvaluationRules::implausibleNote()
+{
+    QFETCH(QStringList, names);
+    QFETCH(QString, note);
+    QCOMPARE(EvaluationRules::implausibleNote(names), note);
 }
 
 QTEST_APPLESS_MAIN(TestEvaluationRules)

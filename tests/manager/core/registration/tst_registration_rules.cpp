@@ -22,6 +22,8 @@ private slots:
     void jumpLetters();
     void nearestName_data();
     void nearestName();
+    void nearestNameKeepsTheWholeId_data();
+    void nearestNameKeepsTheWholeId();
     void layout_data();
     void layout();
     void scanner_data();
@@ -228,6 +230,26 @@ void TestRegistrationRules::nearestName()
     QFETCH(QString, key);
     QFETCH(int, row);
     QCOMPARE(nearestNameRow(names, key), row);
+}
+
+void TestRegistrationRules::nearestNameKeepsTheWholeId_data()
+{
+    QTest::addColumn<ArcherId>("id");
+    QTest::newRow("largest 32-bit number") << ArcherId(2147483647);
+    QTest::newRow("just past 32 bits signed") << ArcherId(2147483653LL);
+    QTest::newRow("2^32 + 17") << ArcherId(4294967313LL);
+}
+
+void TestRegistrationRules::nearestNameKeepsTheWholeId()
+{
+    QFETCH(ArcherId, id);
+    Archer small;
+    small.id = 17;
+    small.name = QStringLiteral("Becker, Lisa");
+    Archer big;
+    big.id = id;
+    big.name = QStringLiteral("Müller, Hans");
+    QCOMPARE(nearestNameArcher({small, big}, QStringLiteral("M")), std::optional<ArcherId>(id));
 }
 
 void TestRegistrationRules::layout_data()

@@ -8,6 +8,7 @@
 using namespace ResultsRules;
 using OptInt = std::optional<int>;
 Q_DECLARE_METATYPE(OptInt)
+Q_DECLARE_METATYPE(std::optional<ArcherId>)
 Q_DECLARE_METATYPE(std::optional<ResultsRules::DayCells>)
 Q_DECLARE_METATYPE(std::optional<ArcherOrder>)
 
@@ -29,6 +30,8 @@ private slots:
     void implausibleDayTotal();
     void implausibleTargetValue_data();
     void implausibleTargetValue();
+    void implausibleArcher_data();
+    void implausibleArcher();
     void scannedId_data();
     void scannedId();
     void layout_data();
@@ -208,31 +211,79 @@ void TestResultsRules::implausibleTargetValue()
     QCOMPARE(ResultsRules::implausibleTargetValue(value).has_value(), implausible);
 }
 
+void TestResultsRules::implausibleArcher_data()
+{
+    QTest::addColumn<int>("punkte1");
+    QTest::addColumn<int>("punkte2");
+    QTest::addColumn<qint64>("kill");
+    QTest::addColumn<qint64>("koerper");
+    QTest::addColumn<int>("dauer");
+    QTest::addColumn<QString>("reason"); // a part of it; empty: plausible
+    // 28 targets: at most 560 a day, 28 hits a day.
+    QTest::newRow("a good result") << 540 << 520 << qint64(20) << qint64(30) << 2 << QString();
+    QTest::newRow("no points") << 0 << 0 << qint64(0) << qint64(0) << 1 << QString();
+    QTest::newRow("day 1 too high") << 999 << 0 << qint64(0) << qint64(0) << 2 << "560";
+    QTest::newRow("day 2 negative") << 100 << -5 << qint64(0) << qint64(0) << 2 << "negativ";
+    QTest::newRow("every target hit twice in two days")
+        << 560 << 560 << qint64(56) << qint64(0) << 2 << QString();
+    QTest::newRow("more hits than targets in one day")
+        << 500 << 0 << qint64(20) << qint64(9) << 1 << "28 Schüssen";
+    QTest::newRow("kills corrected past the targets")
+        << 300 << 300 << qint64(102) << qint64(0) << 2 << "102 Kill";
+}
+
+void TestResultsRules::implausibleArcher()
+{
+    QFETCH(int, punkte1);
+    QFETCH(int, punkte2);
+    QFETCH(qint64, kill);
+    QFETCH(qint64, koerper);
+    QFETCH(int, dauer);
+    QFETCH(QString, reason);
+    Archer a;
+    a.punkte1 = punkte1;
+    a.punkte2 = punkte2;
+    a.kill = kill;
+    a.koerper = koerper;
+    const std::optional<QString> why = ResultsRules::implausibleArcher(a, 28, dauer);
+    QCOMPARE(why.has_value(), !reason.isEmpty());
+    if (why)
+        QVERIFY2(why->contains(reason), qPrintable(*why));
+}
+
 void TestResultsRules::scannedId_data()
 {
     // What the scanner typed from its start character on.
     QTest::addColumn<QString>("code");
-    QTest::addColumn<OptInt>("id");
-    QTest::newRow("$17") << "$17" << OptInt(17);
-    QTest::newRow("$17 Enter") << "$17\r" << OptInt(17);
-    QTest::newRow("/D17") << "/D17" << OptInt(17);
-    QTest::newRow("/D17 Enter") << "/D17\r" << OptInt(17);
-    QTest::newRow("/X17") << "/X17\r" << OptInt();
-    QTest::newRow("/17") << "/17" << OptInt();
-    QTest::newRow("D17 without the slash") << "D17" << OptInt();
-    QTest::newRow("start only") << "$" << OptInt();
-    QTest::newRow("/D only") << "/D\r" << OptInt();
-    QTest::newRow("letters") << "$1a7" << OptInt();
-    QTest::newRow("blank inside") << "$1 7" << OptInt();
-    QTest::newRow("sign") << "$-17" << OptInt();
-    QTest::newRow("leading zeros") << "$0017" << OptInt(17);
-    QTest::newRow("too long for a number") << "$99999999999999" << OptInt();
+    QTest::addColumn<std::optional<ArcherId>>("id");
+    using OptId = std::optional<ArcherId>;
+    QTest::newRow("$17") << "$17" << OptId(17);
+    QTest::newRow("$17 Enter") << "$17\r" << OptId(17);
+    QTest::newRow("/D17") << "/D17" << OptId(17);
+    QTest::newRow("/D17 Enter") << "/D17\r" << OptId(17);
+    QTest::newRow("/X17") << "/X17\r" << OptId();
+    QTest::newRow("/17") << "/17" << OptId();
+    QTest::newRow("D17 without the slash") << "D17" << OptId();
+    QTest::newRow("start only") << "$" << OptId();
+    QTest::newRow("/D only") << "/D\r" << OptId();
+    QTest::newRow("letters") << "$1a7" << OptId();
+    QTest::newRow("blank inside") << "$1 7" << OptId();
+    QTest::newRow("sign") << "$-17" << OptId();
+    QTest::newRow("leading zeros") << "$0017" << OptId(17);
+    // The card carries the whole number: none of it is cut to 32 bits.
+    QTest::newRow("largest 32-bit number") << "$2147483647" << OptId(2147483647);
+    QTest::newRow("just past 32 bits signed") << "$2147483653" << OptId(2147483653LL);
+    QTest::newRow("2^32 + 17") << "$4294967313" << OptId(4294967313LL);
+    QTest::newRow("/D 2^32 + 17") << "/D4294967313\r" << OptId(4294967313LL);
+    QTest::newRow("largest 64-bit number")
+        << "$9223372036854775807" << OptId(9223372036854775807LL);
+    QTest::newRow("too long for a number") << "$99999999999999999999" << OptId();
 }
 
 void TestResultsRules::scannedId()
 {
     QFETCH(QString, code);
-    QFETCH(OptInt, id);
+    QFETCH(std::optional<ArcherId>, id);
     QCOMPARE(ResultsRules::scannedId(code), id);
 }
 

@@ -106,6 +106,8 @@ private slots:
     void dayPointsWithRankingKey();
     void dayPointsAreOnDiskAtOnce();
     void takeOverWritesSixFields();
+    void takeOverKeepsTypedTotals_data();
+    void takeOverKeepsTypedTotals();
     void targetRowsMadeOnce();
     void targetRowsKeepTheirCountWhenTargetsChange_data();
     void targetRowsKeepTheirCountWhenTargetsChange();
@@ -250,7 +252,9 @@ void TestResultsStore::takeOverWritesSixFields()
     sums.total = 48;
     sums.kills = 1;
     sums.bodyHits = 1;
-    const ResultRow saved = ResultsStore::takeOver(*f.file, id, sums);
+    QStringList replaced;
+    const ResultRow saved = ResultsStore::takeOver(*f.file, id, sums, {true, true}, &replaced);
+    QCOMPARE(replaced, (QStringList{"Tag 1: 999 ersetzt durch 48", "Tag 2: 999 ersetzt durch 0"}));
     QCOMPARE(saved.punkte1, OptInt(48));
     QCOMPARE(saved.punkte2, OptInt(0));
     QCOMPARE(saved.archer.punkteGes, OptInt(48));
@@ -263,6 +267,77 @@ void TestResultsStore::takeOverWritesSixFields()
     const ResultRow other = *ResultsStore::row(*f.file, f.id("Andere, Anna"));
     QCOMPARE(other.punkte1, OptInt(111));
     QCOMPARE(other.punkte2, OptInt(222));
+}
+
+void TestResultsStore::takeOverKeepsTypedTotals_data()
+{
+    // Stored day totals (-1 = empty), the calculator's day-1 and day-2 values target by target,
+    // and what the row holds afterwards.
+    QTest::addColumn<int>("stored1");
+    QTest::addColumn<int>("stored2");
+    QTest::addColumn<QList<int>>("tag1");
+    QTest::addColumn<QList<int>>("tag2");
+    QTest::addColumn<OptInt>("punkte1");
+    QTest::addColumn<OptInt>("punkte2");
+    QTest::addColumn<OptInt>("punkteGes");
+    QTest::addColumn<qint64>("kills");
+    QTest::addColumn<QStringList>("replaced");
+    QTest::newRow("typed day 1 kept, day 2 from targets")
+        << 412 << -1 << QList<int>{} << QList<int>{20, 18, 10} << OptInt(412) << OptInt(48)
+        << OptInt(460) << qint64(1) << QStringList{};
+    QTest::newRow("typed day 2 kept, day 1 from targets")
+        << -1 << 300 << QList<int>{20, 20} << QList<int>{} << OptInt(40) << OptInt(300)
+        << OptInt(340) << qint64(2) << QStringList{};
+    QTest::newRow("targets replace a different typed total")
+        << 412 << -1 << QList<int>{20, 20, 10} << QList<int>{} << OptInt(50) << OptInt(0)
+        << OptInt(50) << qint64(2) << QStringList{"Tag 1: 412 ersetzt durch 50"};
+    QTest::newRow("targets give the typed total: nothing to say")
+        << 50 << -1 << QList<int>{20, 20, 10} << QList<int>{} << OptInt(50) << OptInt(0)
+        << OptInt(50) << qint64(2) << QStringList{};
+    QTest::newRow("a 0 left by an earlier take-over is not a typed total")
+        << 0 << 0 << QList<int>{} << QList<int>{15} << OptInt(0) << OptInt(15) << OptInt(15)
+        << qint64(0) << QStringList{};
+    QTest::newRow("both typed, both replaced")
+        << 100 << 200 << QList<int>{10} << QList<int>{20} << OptInt(10) << OptInt(20) << OptInt(30)
+        << qint64(1) << QStringList{"Tag 1: 100 ersetzt durch 10", "Tag 2: 200 ersetzt durch 20"};
+    QTest::newRow("no values at all keeps both typed totals")
+        << 412 << 300 << QList<int>{} << QList<int>{} << OptInt(412) << OptInt(300) << OptInt(712)
+        << qint64(0) << QStringList{};
+    QTest::newRow("no values and nothing typed gives 0")
+        << -1 << -1 << QList<int>{} << QList<int>{} << OptInt(0) << OptInt(0) << OptInt()
+        << qint64(0) << QStringList{};
+}
+
+void TestResultsStore::takeOverKeepsTypedTotals()
+{
+    QFETCH(int, stored1);
+    QFETCH(int, stored2);
+    QFETCH(QList<int>, tag1);
+    QFETCH(QList<int>, tag2);
+    QFETCH(OptInt, punkte1);
+    QFETCH(OptInt, punkte2);
+    QFETCH(OptInt, punkteGes);
+    QFETCH(qint64, kills);
+    QFETCH(QStringList, replaced);
+    Fixture f({{"Huber, Max", 3, stored1, stored2}});
+    const int id = f.id("Huber, Max");
+    // The calculator's rows, as typed into its cells.
+    QList<TargetPoints> rows = ResultsStore::openTargetRows(*f.file, id, 28);
+    for (qsizetype i = 0; i < tag1.size(); ++i)
+        rows[i].tag1 = tag1.at(i);
+    for (qsizetype i = 0; i < tag2.size(); ++i)
+        rows[i].tag2 = tag2.at(i);
+    for (const TargetPoints &row : rows)
+        ResultsStore::saveTargetRow(*f.file, row);
+    QStringList notes;
+    const ResultRow saved = ResultsStore::takeOver(*f.file, id, CalculatorSums::of(rows),
+                                                   EnteredDays::of(rows), &notes);
+    QCOMPARE(notes, replaced);
+    QCOMPARE(saved.punkte1, punkte1);
+    QCOMPARE(saved.punkte2, punkte2);
+    QCOMPARE(saved.archer.punkteGes, punkteGes);
+    QCOMPARE(saved.archer.kill, kills);
+    QCOMPARE(ResultsStore::row(*f.file, id)->punkte1, punkte1);
 }
 
 void TestResultsStore::targetRowsMadeOnce()
@@ -348,7 +423,7 @@ void TestResultsStore::failedWritesChangeNothing()
         if (write == QLatin1String("day"))
             ResultsStore::saveDayPoints(*f.file, id, 1, 2);
         else if (write == QLatin1String("takeOver"))
-            ResultsStore::takeOver(*f.file, id, CalculatorSums{1, 2, 3, 4, 5});
+            ResultsStore::takeOver(*f.file, id, CalculatorSums{1, 2, 3, 4, 5}, {true, true});
         else if (write == QLatin1String("rows"))
             ResultsStore::openTargetRows(*f.file, id, 28);
         else {
