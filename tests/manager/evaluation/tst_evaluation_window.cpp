@@ -64,6 +64,15 @@ struct Desk {
         box->setCurrentIndex(index);
         emit box->activated(index);
     }
+    // Prints the current list into the PDF file `path` ("PDF-Datei" chosen as the printer).
+    void printToPdf(const QString &path)
+    {
+        QComboBox *drucker = w<QComboBox>("Drucker");
+        drucker->setCurrentIndex(drucker->count() - 1);
+        emit drucker->activated(drucker->count() - 1);
+        fx.script.answers << path;
+        w<QPushButton>("Drucken")->click();
+    }
     int rowOf(const char *name) const { return frm->model()->rowOf(idOf(name)); }
     int idOf(const char *name) const
     {
@@ -316,12 +325,8 @@ void TestEvaluationWindow::printsToPdf()
 {
     Desk d;
     d.choose("Klasse", 1);
-    QComboBox *drucker = d.w<QComboBox>("Drucker");
-    drucker->setCurrentIndex(drucker->count() - 1);
-    emit drucker->activated(drucker->count() - 1);
     const QString pdf = d.fx.tempPath(QStringLiteral("ergebnis.pdf"));
-    d.fx.script.answers << pdf;
-    d.w<QPushButton>("Drucken")->click();
+    d.printToPdf(pdf);
     QVERIFY(!d.fx.script.shown.isEmpty());
     QCOMPARE(d.fx.script.shown.last().text,
              d.fx.folders().data + QStringLiteral("Ergebnis Sommer 3D.pdf"));
@@ -379,12 +384,8 @@ void TestEvaluationWindow::reportShowsTheStoredCorrection()
         QCOMPARE(zorn->punkteGes, std::optional<int>(250));
         return;
     }
-    QComboBox *drucker = d.w<QComboBox>("Drucker");
-    drucker->setCurrentIndex(drucker->count() - 1);
-    emit drucker->activated(drucker->count() - 1);
     const QString pdf = d.fx.tempPath(QStringLiteral("ergebnis.pdf"));
-    d.fx.script.answers << pdf;
-    d.w<QPushButton>("Drucken")->click();
+    d.printToPdf(pdf);
     const QStringList lines = PdfReadback::lines(PdfReadback::words(pdf), 1);
     QVERIFY2(lines.contains(expected), qPrintable(lines.join('\n')));
 }
@@ -435,11 +436,7 @@ void TestEvaluationWindow::implausiblePointsAreNamedInTheWindowOnly()
     const QString pdf = d.fx.tempPath(QStringLiteral("liste.pdf"));
     if (action == "Drucken") {
         d.w<QPushButton>("Button1")->click();
-        QComboBox *drucker = d.w<QComboBox>("Drucker");
-        drucker->setCurrentIndex(drucker->count() - 1);
-        emit drucker->activated(drucker->count() - 1);
-        d.fx.script.answers << pdf;
-        d.w<QPushButton>("Drucken")->click();
+        d.printToPdf(pdf);
     } else {
         d.choose("Klasse", action.right(1).toInt());
     }
