@@ -65,6 +65,23 @@ struct Desk {
         box->setCurrentIndex(index);
         emit box->activated(index);
     }
+    // Prints the current list into the PDF file `path` ("PDF-Datei" chosen as the printer).
+    // Prints to a PDF file by a click on "Drucken", or by its key from the list.
+    void printToPdf(const QString &path, bool byKey = false)
+    {
+        QComboBox *drucker = w<QComboBox>("Drucker");
+        drucker->setCurrentIndex(drucker->count() - 1);
+        emit drucker->activated(drucker->count() - 1);
+        fx.script.answers << path;
+        if (!byKey) {
+            w<QPushButton>("Drucken")->click();
+            return;
+        }
+        if (!fx.activate())
+            qFatal("the main window does not become active");
+        grid()->setFocus();
+        QTest::keyClick(grid(), Qt::Key_P, Qt::ControlModifier);
+    }
     int rowOf(const char *name) const { return frm->model()->rowOf(idOf(name)); }
     int idOf(const char *name) const
     {
@@ -330,19 +347,9 @@ void TestEvaluationWindow::printsToPdf()
     QFETCH(bool, byKey);
     Desk d;
     d.choose("Klasse", 1);
-    QComboBox *drucker = d.w<QComboBox>("Drucker");
-    drucker->setCurrentIndex(drucker->count() - 1);
-    emit drucker->activated(drucker->count() - 1);
     const QString pdf = d.fx.tempPath(QStringLiteral("ergebnis.pdf"));
-    d.fx.script.answers << pdf;
     QCOMPARE(d.w<QPushButton>("Drucken")->toolTip(), QStringLiteral("Drucken (Strg+P)"));
-    if (byKey) {
-        QVERIFY(d.fx.activate());
-        d.grid()->setFocus();
-        QTest::keyClick(d.grid(), Qt::Key_P, Qt::ControlModifier);
-    } else {
-        d.w<QPushButton>("Drucken")->click();
-    }
+    d.printToPdf(pdf, byKey);
     QVERIFY(!d.fx.script.shown.isEmpty());
     QCOMPARE(d.fx.script.shown.last().text,
              d.fx.folders().data + QStringLiteral("Ergebnis Sommer 3D.pdf"));
@@ -466,12 +473,8 @@ void TestEvaluationWindow::reportShowsTheStoredCorrection()
         QCOMPARE(zorn->punkteGes, std::optional<int>(250));
         return;
     }
-    QComboBox *drucker = d.w<QComboBox>("Drucker");
-    drucker->setCurrentIndex(drucker->count() - 1);
-    emit drucker->activated(drucker->count() - 1);
     const QString pdf = d.fx.tempPath(QStringLiteral("ergebnis.pdf"));
-    d.fx.script.answers << pdf;
-    d.w<QPushButton>("Drucken")->click();
+    d.printToPdf(pdf);
     const QStringList lines = PdfReadback::lines(PdfReadback::words(pdf), 1);
     QVERIFY2(lines.contains(expected), qPrintable(lines.join('\n')));
 }
@@ -522,11 +525,7 @@ void TestEvaluationWindow::implausiblePointsAreNamedInTheWindowOnly()
     const QString pdf = d.fx.tempPath(QStringLiteral("liste.pdf"));
     if (action == "Drucken") {
         d.w<QPushButton>("Button1")->click();
-        QComboBox *drucker = d.w<QComboBox>("Drucker");
-        drucker->setCurrentIndex(drucker->count() - 1);
-        emit drucker->activated(drucker->count() - 1);
-        d.fx.script.answers << pdf;
-        d.w<QPushButton>("Drucken")->click();
+        d.printToPdf(pdf);
     } else {
         d.choose("Klasse", action.right(1).toInt());
     }

@@ -50,6 +50,22 @@ QString makeTournament(MainFormFixture &fx, const QString &name, int archers)
     return fx.makeTournament(name + ".tm3", s, list);
 }
 
+// Imports the table `text` from the file `path` through "Anmeldungen importieren...", taking
+// every row the preview shows.
+void importTable(MainFormFixture &fx, const QString &path, const QByteArray &text)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(text);
+    file.close();
+    fx.script.answers << path;
+    QTimer::singleShot(0, [] {
+        if (QWidget *preview = QApplication::activeModalWidget())
+            preview->findChild<QPushButton *>("Importieren")->click();
+    });
+    fx.find<QAction>("ImportItem")->trigger();
+}
+
 QStringList enabledFunctionButtons(MainFormFixture &fx)
 {
     QStringList on;
@@ -471,17 +487,8 @@ private slots:
         QVERIFY(import->isEnabled());
         QVERIFY(!exportItem->isEnabled());
 
-        const QString csv = fx.tempPath("anmeldungen.csv");
-        QFile file(csv);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("Name;Klasse;Bogen\nAnna Alt;Herren;BOS\nBen Bach;Herren;BOS\n");
-        file.close();
-        fx.script.answers << csv;
-        QTimer::singleShot(0, [] {
-            if (QWidget *preview = QApplication::activeModalWidget())
-                preview->findChild<QPushButton *>("Importieren")->click();
-        });
-        import->trigger();
+        importTable(fx, fx.tempPath("anmeldungen.csv"),
+                    "Name;Klasse;Bogen\nAnna Alt;Herren;BOS\nBen Bach;Herren;BOS\n");
         QCOMPARE(fx.session->archerCount(), 2);
         QCOMPARE(fx.form->statusBar()->currentMessage(),
                  QStringLiteral("2 Anmeldungen importiert."));
@@ -527,17 +534,7 @@ private slots:
         QCOMPARE(proposed(), club);
         const QString tables = fx.tempPath("Tabellen");
         QVERIFY(QDir().mkpath(tables));
-        const QString csv = tables + "/anmeldungen.csv";
-        QFile file(csv);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("Name;Klasse;Bogen\nBen Bach;Herren;BOS\n");
-        file.close();
-        fx.script.answers << csv;
-        QTimer::singleShot(0, [] {
-            if (QWidget *preview = QApplication::activeModalWidget())
-                preview->findChild<QPushButton *>("Importieren")->click();
-        });
-        import->trigger();
+        importTable(fx, tables + "/anmeldungen.csv", "Name;Klasse;Bogen\nBen Bach;Herren;BOS\n");
         QCOMPARE(fx.session->archerCount(), 2);
         import->trigger();
         QCOMPARE(proposed(), tables);
