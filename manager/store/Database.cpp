@@ -38,8 +38,7 @@ QString writtenTable(const QString &sql)
 
 QString engineText(const QSqlError &e)
 {
-    const QString t = e.databaseText().isEmpty() ? e.text() : e.databaseText();
-    return EngineText::german(e.nativeErrorCode().toInt(), t.trimmed());
+    return EngineText::german(e);
 }
 } // namespace
 
@@ -127,10 +126,12 @@ void Database::checkIntact()
         throw StoreError(QStringLiteral("Die Datei „%1“ ist beschädigt und wird nicht geöffnet: %2")
                              .arg(m_path, engineText(q.lastError())));
     const QString verdict = q.next() ? q.value(0).toString() : QString();
+    // The check's findings are the engine's internals, page by page; the engine's short text
+    // for a damaged file says what matters.
     if (verdict != QLatin1String("ok"))
         throw StoreError(
             QStringLiteral("Die Datei „%1“ ist beschädigt und wird nicht geöffnet (%2).")
-                .arg(m_path, verdict));
+                .arg(m_path, QStringLiteral("database disk image is malformed")));
 }
 
 QString Database::writeProblem()
