@@ -59,10 +59,11 @@ void SpreadsheetMenu::exportResults()
     } catch (const StoreError &) {
         // The name it was opened with will do for a proposal.
     }
-    const QString path = Dialogs::saveFileName(
+    const QString path = Dialogs::saveOutputFileName(
         m_window, ResultsExport::kTitle,
         m_session.folders().data + ResultsExport::proposedFileName(name),
-        QStringLiteral("Tabellen (*.csv);;Alle Dateien (*)"), QStringLiteral("csv"));
+        QStringLiteral("Tabellen (*.csv);;Alle Dateien (*)"), QStringLiteral("csv"),
+        tournament->path());
     if (path.isEmpty())
         return;
     QString error;

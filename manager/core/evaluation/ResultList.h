@@ -23,6 +23,11 @@ struct ResultList {
                               const EvaluationRules::Selector &klasse = {},
                               const EvaluationRules::Selector &bogen = {},
                               const EvaluationStore::Progress &progress = {});
+    // The list compose() gives, places included, with the file left as it is (a print from the
+    // command line, which may read a write-protected file).
+    static ResultList composeUnwritten(TournamentFile &file, EvaluationRules::Mode mode,
+                                       const EvaluationRules::Selector &klasse = {},
+                                       const EvaluationRules::Selector &bogen = {});
     // The same list as the file holds it now, without writing anything.
     static ResultList read(TournamentFile &file, EvaluationRules::Mode mode,
                            const EvaluationRules::Selector &klasse = {},
