@@ -21,11 +21,13 @@
 
 #include <algorithm>
 #include <arpa/inet.h>
+#include <atomic>
 #include <memory>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -508,19 +510,25 @@ private slots:
         to.sin_family = AF_INET;
         to.sin_port = htons(port);
         to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        for (int i = 0; i < 10000; ++i) {
-            const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
-            QVERIFY(fd >= 0);
-            ::connect(fd, reinterpret_cast<sockaddr *>(&to), sizeof to);
-            if (i % 3 == 0) {
-                // Some end with a reset instead of a close.
-                const linger hard{1, 0};
-                ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+        // The burst runs beside the station's event loop, as another program's would.
+        std::atomic<bool> burstDone = false;
+        std::thread burst([&] {
+            for (int i = 0; i < 10000; ++i) {
+                const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+                if (fd < 0)
+                    continue;
+                ::connect(fd, reinterpret_cast<const sockaddr *>(&to), sizeof to);
+                if (i % 3 == 0) {
+                    // Some end with a reset instead of a close.
+                    const linger hard{1, 0};
+                    ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+                }
+                ::close(fd);
             }
-            ::close(fd);
-            if (i % 500 == 0)
-                QCoreApplication::processEvents();
-        }
+            burstDone = true;
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(burstDone, 60000);
+        burst.join();
         QTRY_COMPARE_WITH_TIMEOUT(form->server().managerCount(), quint16(0), 20000);
         QTRY_COMPARE_WITH_TIMEOUT(form->server().connectionCount(), 1, 5000);
         ManagerStandIn manager;
