@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPair>
 #include <QPointer>
+#include <atomic>
 
 class QTcpServer;
 class QTcpSocket;
@@ -78,5 +79,5 @@ private:
     QList<Request> m_requests;
     QList<Stalled> m_stalled;
     QList<QPointer<QTcpSocket>> m_endless;
-    qint64 m_endlessSent = 0;
+    std::atomic<qint64> m_endlessSent = 0; // read by a test on another thread
 };

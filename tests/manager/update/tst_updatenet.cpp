@@ -9,10 +9,12 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QtTest>
 #include <arpa/inet.h>
@@ -434,6 +436,54 @@ private slots:
         QCOMPARE(done.first().first().value<UpdateDownloader::Result>().outcome,
                  UpdateDownloader::Outcome::Cancelled);
         QCOMPARE(leftInTemp(), QStringList{});
+    }
+
+    // A window that is busy for a moment does not let the transfer read ahead without bound: what
+    // the server has sent beyond what the download has taken stays within the system's socket
+    // buffers and the transfer's small read buffer. The server runs on a thread of its own, as
+    // a real one runs on another computer.
+    void readsAheadBounded()
+    {
+        QThread serverThread;
+        serverThread.start();
+        auto *server = new HttpStandIn;
+        server->moveToThread(&serverThread);
+        const auto stop = qScopeGuard([&] {
+            QMetaObject::invokeMethod(server, &QObject::deleteLater);
+            serverThread.quit();
+            serverThread.wait(5000);
+        });
+        bool listening = false;
+        QMetaObject::invokeMethod(
+            server,
+            [&] {
+                listening = server->listen();
+                HttpStandIn::Route route{200, {}, -1};
+                route.endless = true;
+                route.getLength = false;
+                server->setRoute(kSetupPath, route);
+            },
+            Qt::BlockingQueuedConnection);
+        QVERIFY(listening);
+        UpdateDownloader downloader;
+        QSignalSpy done(&downloader, &UpdateDownloader::finished);
+        qint64 ahead = 0;
+        bool busy = false;
+        connect(&downloader, &UpdateDownloader::progress, this, [&](qint64 received) {
+            if (!busy) {
+                busy = true;
+                QThread::msleep(500); // the window is busy
+                return;
+            }
+            ahead = qMax(ahead, server->endlessSent() - received);
+            if (received > 40 * 1024 * 1024)
+                downloader.cancel();
+        });
+        downloader.start(QUrl(server->baseUrl() + kSetupPath), m_publisher.publicKey, kQuick);
+        QVERIFY(done.wait(30000));
+        QCOMPARE(done.first().first().value<UpdateDownloader::Result>().outcome,
+                 UpdateDownloader::Outcome::Cancelled);
+        QVERIFY2(ahead < 32 * 1024 * 1024, qPrintable(QString::number(ahead)));
     }
 
     // A version file dripped a byte at a time never ends the silence time-out; the check's total
