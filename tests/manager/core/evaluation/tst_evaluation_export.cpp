@@ -67,10 +67,9 @@ void TestEvaluationExport::lists_data()
     QTest::newRow("overview") << QStringList{"--list", "overview"}
                               << QStringList{"Punkteübersicht Sommer 3D", "Ast, Bea (LB)",
                                              "Linde, Hans (LB)"};
-    QTest::newRow("ranking of all")
-        << QStringList{"--list", "ranking"}
-        << QStringList{"Ergebnis Sommer 3D", "Alle    Alle", "1 Linde, Hans", "2 Ast, Bea",
-                       "3 Birke, Cora"};
+    QTest::newRow("ranking of all") << QStringList{"--list", "ranking"}
+                                    << QStringList{"Ergebnis Sommer 3D", "Alle    Alle",
+                                                   "1 Linde, Hans", "2 Ast, Bea", "3 Birke, Cora"};
     QTest::newRow("ranking of a class and bow")
         << QStringList{"--list", "ranking", "--class", "Damen", "--bow", "LB"}
         << QStringList{"Ergebnis Sommer 3D", "Damen    LB", "1 Ast, Bea"};
