@@ -53,7 +53,7 @@ void BM_BackupOf2000Archers(benchmark::State &state)
     const QString path = bigTournament();
     auto file = TournamentFile::open(path);
     TournamentBackup backup;
-    backup.start(path, QStringLiteral("Benchmark"));
+    backup.start(path);
     backup.waitForCopy();
     for (auto _ : state) {
         state.PauseTiming();
@@ -76,7 +76,7 @@ void BM_EventLoopPauseDuringBackup(benchmark::State &state)
     const QString path = bigTournament();
     auto file = TournamentFile::open(path);
     TournamentBackup backup;
-    backup.start(path, QStringLiteral("Benchmark"));
+    backup.start(path);
     backup.waitForCopy();
     double longest = 0;
     for (auto _ : state) {

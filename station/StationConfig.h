@@ -12,6 +12,9 @@ struct StationConfig {
     quint16 tcpPort = Wire::StationPort;
     quint16 udpPort = Wire::DiscoveryPort;
     QString address;
+    // How long a new connection may stay silent before its first whole record; a manager sends
+    // its header record at once. Tests shorten it.
+    int headerTimeoutMs = 10000;
 
     // For the running program: the template beside the program with the program's own name and
     // ".abs", the ports from GRUPPENEINTEILUNG_TCP_PORT and GRUPPENEINTEILUNG_UDP_PORT when set

@@ -14,6 +14,8 @@
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #endif
@@ -25,12 +27,28 @@ quintptr key(const QTcpSocket *socket)
     return quintptr(socket);
 }
 
+// Keep-alive probes after a short silence, so that a peer that is gone without a word ends its
+// connection within about a minute instead of the system's two hours.
+void keepAlive(QTcpSocket *socket)
+{
+    socket->setSocketOption(QAbstractSocket::KeepAliveOption, 1);
+#ifdef Q_OS_LINUX
+    const int fd = int(socket->socketDescriptor());
+    const int idle = StationServer::KeepAliveIdleS;
+    const int interval = StationServer::KeepAliveIntervalS;
+    const int probes = StationServer::KeepAliveProbes;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &idle, sizeof idle);
+    ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &interval, sizeof interval);
+    ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &probes, sizeof probes);
+#endif
+}
+
 } // namespace
 
 StationServer::StationServer(const StationConfig &config, QObject *parent)
     : QObject(parent), m_udp(new QUdpSocket(this)), m_server(new QTcpServer(this)),
       m_client(new QTcpSocket(this)), m_address(config.address), m_tcpPort(config.tcpPort),
-      m_udpPort(config.udpPort)
+      m_udpPort(config.udpPort), m_headerTimeoutMs(config.headerTimeoutMs)
 {
     m_udp->setObjectName(QStringLiteral("UDPServer"));
     m_server->setObjectName(QStringLiteral("Server"));
@@ -148,10 +166,14 @@ void StationServer::relay(const StationRecord &record)
         socket->write(bytes);
         socket->flush();
     }
-    for (QTcpSocket *socket : std::as_const(stalled)) {
-        socket->abort();
-        ServerClientDisconnect(socket);
-    }
+    for (QTcpSocket *socket : std::as_const(stalled))
+        drop(socket);
+}
+
+void StationServer::drop(QTcpSocket *socket)
+{
+    socket->abort();
+    ServerClientDisconnect(socket);
 }
 
 bool StationServer::isOwnDatagram(const QHostAddress &sender, int senderPort) const
@@ -203,12 +225,28 @@ void StationServer::acceptPending()
 void StationServer::admit(QTcpSocket *socket)
 {
     if (!isLink(socket) && m_managers.count() >= MostManagers) {
-        // Far more than any tournament has: a flood of connections, turned away at once.
-        socket->abort();
-        socket->deleteLater();
-        return;
+        // Far more than any tournament has. A connection that never said a word gives way: a
+        // manager sends its header at once, so only idle or half-open peers are dropped. When
+        // every one has spoken, it is a flood of connections, turned away at once.
+        if (QTcpSocket *silent = silentManager()) {
+            drop(silent);
+        } else {
+            socket->abort();
+            socket->deleteLater();
+            return;
+        }
     }
     ServerClientConnect(socket);
+}
+
+QTcpSocket *StationServer::silentManager() const
+{
+    for (QTcpSocket *socket : m_order) {
+        const auto it = m_connections.constFind(socket);
+        if (it != m_connections.cend() && it->manager && !it->heard)
+            return socket;
+    }
+    return nullptr;
 }
 
 void StationServer::acceptReady()
@@ -261,6 +299,17 @@ void StationServer::ServerClientConnect(QTcpSocket *socket)
     // handles records waits in its own send buffer.
     socket->setReadBufferSize(qint64(MostRecordsPerTurn) * Wire::RecordSize);
     m_connections.insert(socket, Connection{!link, {}});
+    m_order.append(socket);
+    if (!link) {
+        keepAlive(socket);
+        // A manager's header record comes at once; a connection silent for long is idle or
+        // half-open and would only hold a slot. The timer goes with the socket.
+        QTimer::singleShot(m_headerTimeoutMs, socket, [this, socket] {
+            const auto it = m_connections.constFind(socket);
+            if (it != m_connections.cend() && !it->heard)
+                drop(socket);
+        });
+    }
     connect(socket, &QTcpSocket::readyRead, this, [this, socket] { ServerClientRead(socket); });
     connect(socket, &QTcpSocket::disconnected, this,
             [this, socket] { ServerClientDisconnect(socket); });
@@ -278,15 +327,19 @@ void StationServer::ServerClientDisconnect(QTcpSocket *socket)
     if (it == m_connections.end())
         return;
     const bool manager = it->manager;
-    m_connections.erase(it);
+    forget(socket);
+    if (manager && !m_closing)
+        ensureUdp();
+    emit connectionClosed();
+}
+
+void StationServer::forget(QTcpSocket *socket)
+{
+    m_connections.remove(socket);
+    m_order.removeOne(socket);
+    m_managers.ended(key(socket));
     socket->disconnect(this);
     socket->deleteLater();
-    if (manager) {
-        m_managers.ended(key(socket));
-        if (!m_closing)
-            ensureUdp();
-    }
-    emit connectionClosed();
 }
 
 void StationServer::ServerClientError(QTcpSocket *socket)
@@ -302,6 +355,10 @@ void StationServer::ServerClientError(QTcpSocket *socket)
         m_managers.ended(key(socket));
         emit managerFailed();
     }
+    // A socket that is no longer connected reports no disconnect after its error: its slot and
+    // the socket go now.
+    if (socket->state() == QAbstractSocket::UnconnectedState)
+        forget(socket);
     if (!m_closing)
         ensureListening();
 }
@@ -314,6 +371,8 @@ void StationServer::ServerClientRead(QTcpSocket *socket)
     // At most MostRecordsPerTurn whole records now, the rest in order on the next turn.
     const qint64 wanted = qint64(MostRecordsPerTurn) * Wire::RecordSize - it->stream.pending();
     const QList<StationRecord> records = it->stream.feed(socket->read(wanted));
+    if (!records.isEmpty())
+        it->heard = true;
     if (it->stream.pending() + socket->bytesAvailable() >= Wire::RecordSize) {
         it->turnPending = true;
         QTimer::singleShot(0, this, [this, guarded = QPointer<QTcpSocket>(socket)] {
@@ -405,10 +464,8 @@ void StationServer::closeServer()
 
 void StationServer::closeConnections()
 {
+    // A socket that was no longer connected reports no disconnect of its own: each is dropped.
     const QList<QTcpSocket *> sockets = m_connections.keys();
-    for (QTcpSocket *socket : sockets) {
-        socket->abort();
-        // A socket that was no longer connected reports no disconnect of its own.
-        ServerClientDisconnect(socket);
-    }
+    for (QTcpSocket *socket : sockets)
+        drop(socket);
 }

@@ -26,8 +26,14 @@ class StationServer : public QObject {
 public:
     // Bounds that keep a hostile or broken peer from taking the station down; a real tournament
     // stays far below each of them.
-    // Open manager connections; a connection beyond them is closed at once.
+    // Open manager connections. At the bound a connection that has never sent a record makes
+    // room for a new one; when every one has, a connection beyond them is closed at once.
     static constexpr int MostManagers = 64;
+    // TCP keep-alive on manager connections: a peer that vanished without a word (a computer
+    // switched off, a cable pulled) is found within about a minute.
+    static constexpr int KeepAliveIdleS = 20;
+    static constexpr int KeepAliveIntervalS = 5;
+    static constexpr int KeepAliveProbes = 6;
     // Unsent bytes a manager connection may hold (about 2,000 records); a connection that does
     // not read is closed when it would pass them.
     static constexpr qint64 MostUnsentBytes = 1024 * 1024;
@@ -56,6 +62,8 @@ public:
     void openLink();
 
     quint16 managerCount() const { return m_managers.count(); }
+    // Connections the server holds, the loopback link's included.
+    int connectionCount() const { return int(m_connections.size()); }
     // The ports in use (the chosen ones when the configuration asked for any free port).
     quint16 tcpPort() const { return m_tcpPort; }
     quint16 udpPort() const { return m_udpPort; }
@@ -94,6 +102,7 @@ private:
         bool manager = true;
         RecordStream stream;
         bool turnPending = false; // the next records wait for a turn of the event loop
+        bool heard = false;       // a whole record has come
     };
 
     void ensureUdp();
@@ -102,6 +111,12 @@ private:
     void acceptPending();
     void acceptReady();
     void admit(QTcpSocket *socket);
+    // A manager connection that has not sent a record yet, the oldest first; null when none.
+    QTcpSocket *silentManager() const;
+    // Closes a manager connection for good, as if its peer had closed it.
+    void drop(QTcpSocket *socket);
+    // Forgets a connection that has ended: its slot and its socket.
+    void forget(QTcpSocket *socket);
     void pauseAccepting();
     void resumeAccepting();
     void closeServer();
@@ -116,6 +131,7 @@ private:
     QSocketNotifier *m_acceptor = nullptr; // accepts for Server (Unix)
     QTimer *m_acceptPause;
     QHash<QTcpSocket *, Connection> m_connections;
+    QList<QTcpSocket *> m_order; // the connections in the order they were accepted
     StationRules::ManagerCount m_managers;
     QString m_address;
     QList<QHostAddress> m_ownAddresses; // this computer's addresses, taken at start
@@ -123,6 +139,7 @@ private:
     quint16 m_tcpPort;
     quint16 m_udpPort;
     quint16 m_linkPort = 0; // local port of the loopback link's current socket
+    int m_headerTimeoutMs;
     bool m_closing = false; // no reconnect of the loopback link while closing
     bool m_stopped = false;
 };

@@ -598,9 +598,11 @@ QString TKartenFRM::proposedPdfPath() const
 std::optional<TKartenFRM::Output> TKartenFRM::defaultOutput(const QString &printer)
 {
     if (Print::Printers::isPdf(printer)) {
+        const TournamentFile *file = session().tournament();
         const QString path =
-            Dialogs::saveFileName(this, QStringLiteral("Schießkarten speichern"), proposedPdfPath(),
-                                  QStringLiteral("PDF-Dateien (*.pdf)"), QStringLiteral("pdf"));
+            Dialogs::saveOutputFileName(this, QStringLiteral("Schießkarten speichern"),
+                                        proposedPdfPath(), QStringLiteral("PDF-Dateien (*.pdf)"),
+                                        QStringLiteral("pdf"), file ? file->path() : QString());
         if (path.isEmpty())
             return std::nullopt;
         session().fileChosen(DialogFolders::Kind::Pdf, path);

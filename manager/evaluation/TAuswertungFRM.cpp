@@ -515,12 +515,14 @@ void TAuswertungFRM::DruckenClick()
     const QString printer = g_printer.isEmpty() ? Print::Printers::defaultName() : g_printer;
     QString path;
     if (Print::Printers::isPdf(printer)) {
-        path = Dialogs::saveFileName(
+        const TournamentFile *file = session().tournament();
+        path = Dialogs::saveOutputFileName(
             this, QStringLiteral("PDF-Datei speichern"),
             QDir(session().dialogFolder(DialogFolders::Kind::Pdf))
                 .filePath(FileNames::fitted(m_list.setup.heading, QStringLiteral("Ergebnisliste")) +
                           QStringLiteral(".pdf")),
-            QStringLiteral("PDF-Dateien (*.pdf)"), QStringLiteral("pdf"));
+            QStringLiteral("PDF-Dateien (*.pdf)"), QStringLiteral("pdf"),
+            file ? file->path() : QString());
         if (path.isEmpty())
             return;
         session().fileChosen(DialogFolders::Kind::Pdf, path);

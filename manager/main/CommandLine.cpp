@@ -72,8 +72,8 @@ void describe(QCommandLineParser &p)
     p.addOption({kPrintList,
                  QStringLiteral("Eine Ergebnisliste des Turniers ohne Fenster in die PDF-Datei "
                                 "von --pdf schreiben, wie „Drucken“ in der Auswertung auf "
-                                "„PDF-Datei“ (eine Rangliste nummeriert die Plätze, die "
-                                "Punkteübersicht leert sie)."),
+                                "„PDF-Datei“ (eine Rangliste nummeriert die Plätze in der Liste; "
+                                "die Turnierdatei wird nur gelesen)."),
                  QStringLiteral("Turnier.tm3")});
     p.addOption({kList,
                  QStringLiteral("Welche Liste: overview (Punkteübersicht), ranking (Ergebnis) "

@@ -18,6 +18,8 @@ OnlineUpdate::OnlineUpdate(QWidget *mainWindow, QMenu *updateMenu)
       m_starter(std::make_unique<SystemUpdateStarter>()), m_checker(Version::kBuildNumber)
 {
     setObjectName(QStringLiteral("OnlineUpdate"));
+    // Whatever an earlier run left of its download (the installer has read its file by now).
+    UpdateDownloader::removeLeftovers();
     connect(&m_checker, &UpdateChecker::finished, this, &OnlineUpdate::checkFinished);
     connect(&m_downloader, &UpdateDownloader::sizeKnown, this, &OnlineUpdate::downloadSizeKnown);
     connect(&m_downloader, &UpdateDownloader::progress, m_progress.get(), &TUpdateFRM::HTTPWork);

@@ -63,11 +63,12 @@ void SpreadsheetMenu::exportResults()
     } catch (const StoreError &) {
         // The name it was opened with will do for a proposal.
     }
-    const QString path = Dialogs::saveFileName(
-        m_window, ResultsExport::kTitle,
-        QDir(m_session.dialogFolder(DialogFolders::Kind::Csv))
-            .filePath(ResultsExport::proposedFileName(name)),
-        QStringLiteral("Tabellen (*.csv);;Alle Dateien (*)"), QStringLiteral("csv"));
+    const QString path =
+        Dialogs::saveOutputFileName(m_window, ResultsExport::kTitle,
+                                    QDir(m_session.dialogFolder(DialogFolders::Kind::Csv))
+                                        .filePath(ResultsExport::proposedFileName(name)),
+                                    QStringLiteral("Tabellen (*.csv);;Alle Dateien (*)"),
+                                    QStringLiteral("csv"), tournament->path());
     if (path.isEmpty())
         return;
     m_session.fileChosen(DialogFolders::Kind::Csv, path);

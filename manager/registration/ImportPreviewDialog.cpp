@@ -21,6 +21,10 @@ QString encodingName(Csv::Encoding e)
         return QStringLiteral("UTF-8 mit BOM");
     case Csv::Encoding::Utf16:
         return QStringLiteral("UTF-16");
+    case Csv::Encoding::Utf16Le:
+        return QStringLiteral("UTF-16 LE ohne BOM");
+    case Csv::Encoding::Utf16Be:
+        return QStringLiteral("UTF-16 BE ohne BOM");
     case Csv::Encoding::Windows1252:
         return QStringLiteral("Windows-1252");
     }
@@ -54,10 +58,15 @@ ImportPreviewDialog::ImportPreviewDialog(const QString &fileName,
 
     auto *count = new QLabel(this);
     count->setObjectName(QStringLiteral("Anzahl"));
-    count->setText(
+    QString counted =
         preview.rows.size() == 1
-            ? QStringLiteral("1 Anmeldung wird übernommen:")
-            : QStringLiteral("%1 Anmeldungen werden übernommen:").arg(preview.rows.size()));
+            ? QStringLiteral("1 Anmeldung wird übernommen")
+            : QStringLiteral("%1 Anmeldungen werden übernommen").arg(preview.rows.size());
+    // Every row of the file is either taken or refused, and the two counts say so.
+    if (const int refused = RegistrationImport::refusedRows(preview); refused > 0)
+        counted += refused == 1 ? QStringLiteral(", 1 Zeile nicht")
+                                : QStringLiteral(", %1 Zeilen nicht").arg(refused);
+    count->setText(counted + QLatin1Char(':'));
     layout->addWidget(count);
 
     m_rows->setObjectName(QStringLiteral("Zeilen"));

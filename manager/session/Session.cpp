@@ -20,15 +20,6 @@ Session::Session(const Folders &folders, QObject *parent)
     connect(m_link, &StationLink::transferRunningChanged, this, &Session::transferRunningChanged);
     connect(m_link, &StationLink::storeFailed, this, &Session::storeFailed);
     connect(m_backup, &TournamentBackup::backupFailed, this, &Session::backupFailed);
-    connect(this, &Session::changed, this, [this](TournamentChanges what) {
-        if (!what.testFlag(TournamentChange::Settings) || !m_tournament)
-            return;
-        try {
-            m_backup->setTournamentName(m_tournament->settings().name);
-        } catch (const StoreError &) {
-            // The backups keep the name the tournament was opened with.
-        }
-    });
 }
 
 Session::~Session()
@@ -91,7 +82,7 @@ void Session::adopt(std::unique_ptr<TournamentFile> file)
     }
     m_tournament->setChangeHandler([this](TournamentChanges what) { emit changed(what); });
     m_link->setTournament(m_tournament.get());
-    m_backup->start(m_tournament->path(), m_name);
+    m_backup->start(m_tournament->path());
     emit tournamentOpened();
 }
 

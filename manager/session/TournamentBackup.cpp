@@ -1,6 +1,7 @@
 #include "manager/session/TournamentBackup.h"
 
 #include "shared/FileNames.h"
+#include "shared/sql/EngineText.h"
 
 #include <QAtomicInt>
 #include <QDir>
@@ -19,6 +20,7 @@ namespace {
 QAtomicInt g_connectionCounter;
 const QString kTimeFormat = QStringLiteral("yyyy-MM-dd HH-mm-ss");
 const QString kSuffix = QStringLiteral(".tm3");
+const QString kPart = QStringLiteral(".teil");
 
 QString fileNamePart(const QString &name)
 {
@@ -31,11 +33,18 @@ struct Found {
     int number = 1; // a second backup within the same second is "-2"
 };
 
-QList<Found> findBackups(const QString &folder, const QString &tournamentName)
+// The files of a series: "<name> <time>.tm3" (a second one within the same second "-2"), and
+// after it `tail`. Captures the time and the number.
+QRegularExpression seriesPattern(const QString &seriesName, const QString &tail = {})
 {
-    const QRegularExpression pattern(
-        QStringLiteral("^%1 (\\d{4}-\\d{2}-\\d{2} \\d{2}-\\d{2}-\\d{2})(?:-(\\d+))?\\.tm3$")
-            .arg(QRegularExpression::escape(fileNamePart(tournamentName))));
+    return QRegularExpression(
+        QStringLiteral("^%1 (\\d{4}-\\d{2}-\\d{2} \\d{2}-\\d{2}-\\d{2})(?:-(\\d+))?\\.tm3%2$")
+            .arg(QRegularExpression::escape(fileNamePart(seriesName)), tail));
+}
+
+QList<Found> findBackups(const QString &folder, const QString &seriesName)
+{
+    const QRegularExpression pattern = seriesPattern(seriesName);
     QList<Found> found;
     const QDir dir(folder);
     for (const QString &file : dir.entryList({QStringLiteral("*") + kSuffix}, QDir::Files)) {
@@ -73,9 +82,10 @@ struct TournamentBackup::Copy {
             target = folder + fileName(name, when).chopped(kSuffix.size()) +
                      QStringLiteral("-%1").arg(n) + kSuffix;
         // Written under another name and renamed when complete, so that a half-written copy
-        // never passes for a backup.
-        const QString part = target + QStringLiteral(".teil");
-        QFile::remove(part);
+        // never passes for a backup. Parts that a killed program left of this series go first:
+        // only this program writes them, one copy at a time.
+        removeParts(folder, name);
+        const QString part = target + kPart;
         if (!vacuumInto(part)) {
             QFile::remove(part);
             return;
@@ -91,6 +101,17 @@ struct TournamentBackup::Copy {
             QFile::remove(all.at(i).path);
     }
 
+    static void removeParts(const QString &folder, const QString &name)
+    {
+        const QRegularExpression pattern =
+            seriesPattern(name, QStringLiteral("\\.teil(?:-journal|-wal|-shm)?"));
+        const QDir dir(folder);
+        for (const QString &file : dir.entryList({QStringLiteral("*") + kPart + QLatin1Char('*')},
+                                                 QDir::Files | QDir::Hidden))
+            if (pattern.match(file).hasMatch())
+                QFile::remove(dir.filePath(file));
+    }
+
     bool vacuumInto(const QString &target)
     {
         const QString connection =
@@ -101,14 +122,14 @@ struct TournamentBackup::Copy {
             db.setDatabaseName(source);
             db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"));
             if (!db.open()) {
-                error = db.lastError().text();
+                error = EngineText::german(db.lastError());
             } else {
                 QSqlQuery q(db);
                 q.prepare(QStringLiteral("VACUUM INTO ?"));
                 q.addBindValue(target);
                 ok = q.exec();
                 if (!ok)
-                    error = q.lastError().text();
+                    error = EngineText::german(q.lastError());
             }
             db.close();
         }
@@ -128,12 +149,11 @@ TournamentBackup::~TournamentBackup()
     stop();
 }
 
-void TournamentBackup::start(const QString &tournamentPath, const QString &tournamentName)
+void TournamentBackup::start(const QString &tournamentPath)
 {
     stop();
     m_path = tournamentPath;
-    m_name = tournamentName.trimmed().isEmpty() ? QFileInfo(tournamentPath).completeBaseName()
-                                                : tournamentName;
+    m_name = seriesName(tournamentPath);
     m_failing = false;
     const QFileInfo file(tournamentPath);
     if (file.dir().dirName() == kFolder)
@@ -154,12 +174,6 @@ void TournamentBackup::stop()
     m_timer->stop();
     waitForCopy();
     m_active = false;
-}
-
-void TournamentBackup::setTournamentName(const QString &name)
-{
-    if (!name.trimmed().isEmpty())
-        m_name = name;
 }
 
 void TournamentBackup::setInterval(int milliseconds)
@@ -229,15 +243,21 @@ QString TournamentBackup::folderFor(const QString &tournamentPath)
     return QFileInfo(tournamentPath).absoluteDir().filePath(kFolder) + QLatin1Char('/');
 }
 
-QString TournamentBackup::fileName(const QString &tournamentName, const QDateTime &when)
+QString TournamentBackup::seriesName(const QString &tournamentPath)
 {
-    return fileNamePart(tournamentName) + QLatin1Char(' ') + when.toString(kTimeFormat) + kSuffix;
+    const QString file = QFileInfo(tournamentPath).fileName();
+    return file.endsWith(kSuffix, Qt::CaseInsensitive) ? file.chopped(kSuffix.size()) : file;
 }
 
-QStringList TournamentBackup::backupsOf(const QString &folder, const QString &tournamentName)
+QString TournamentBackup::fileName(const QString &seriesName, const QDateTime &when)
+{
+    return fileNamePart(seriesName) + QLatin1Char(' ') + when.toString(kTimeFormat) + kSuffix;
+}
+
+QStringList TournamentBackup::backupsOf(const QString &folder, const QString &seriesName)
 {
     QStringList paths;
-    for (const Found &f : findBackups(folder, tournamentName))
+    for (const Found &f : findBackups(folder, seriesName))
         paths << f.path;
     return paths;
 }

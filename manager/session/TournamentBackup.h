@@ -15,8 +15,9 @@ class QTimer;
 // in a worker thread, so the window keeps running while it is made and a write of the program
 // never lands half in a copy. It is made when a tournament is opened and, while it stays open,
 // at every interval in which the file has changed; a file that has not changed since its newest
-// backup gets none. The newest 20 backups of a tournament are kept. A failure is reported once
-// (until a backup succeeds again) and never stops the work with the tournament.
+// backup gets none. The backups form a series per tournament file, named after the file (two
+// files of one tournament name never share one); the newest 20 of a series are kept. A failure
+// is reported once (until a backup succeeds again) and never stops the work with the tournament.
 class TournamentBackup : public QObject {
     Q_OBJECT
 public:
@@ -27,14 +28,12 @@ public:
     explicit TournamentBackup(QObject *parent = nullptr);
     ~TournamentBackup() override;
 
-    // A tournament was opened: its first backup is made now unless the newest one is younger
-    // than the file, and the interval starts. A file inside a "Sicherungen" folder (an opened
-    // backup) gets no backups of its own.
-    void start(const QString &tournamentPath, const QString &tournamentName);
+    // A tournament was opened: its first backup is made now unless the newest one of its
+    // series is younger than the file, and the interval starts. A file inside a "Sicherungen"
+    // folder (an opened backup) gets no backups of its own.
+    void start(const QString &tournamentPath);
     // The tournament is closed; a copy under way is finished first.
     void stop();
-    // The name the backups are named after (the settings may rename the tournament).
-    void setTournamentName(const QString &name);
     void setInterval(int milliseconds);
 
     // The interval's check: a backup when the file changed since the last one. Returns whether
@@ -46,10 +45,12 @@ public:
 
     // Where the backups of a tournament file go, with a trailing separator.
     static QString folderFor(const QString &tournamentPath);
-    // "<name> 2024-05-18 14-03-07.tm3": the name made fit for a file name.
-    static QString fileName(const QString &tournamentName, const QDateTime &when);
-    // The backups of that tournament in `folder`, newest first.
-    static QStringList backupsOf(const QString &folder, const QString &tournamentName);
+    // The name of a tournament file's series: the file's name without ".tm3".
+    static QString seriesName(const QString &tournamentPath);
+    // "<name> 2024-05-18 14-03-07.tm3": the series name made fit for a file name.
+    static QString fileName(const QString &seriesName, const QDateTime &when);
+    // The backups of that series in `folder`, newest first.
+    static QStringList backupsOf(const QString &folder, const QString &seriesName);
 
 signals:
     void backupMade(const QString &path);

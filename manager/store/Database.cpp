@@ -38,8 +38,7 @@ QString writtenTable(const QString &sql)
 
 QString engineText(const QSqlError &e)
 {
-    const QString t = e.databaseText().isEmpty() ? e.text() : e.databaseText();
-    return EngineText::german(e.nativeErrorCode().toInt(), t.trimmed());
+    return EngineText::german(e);
 }
 } // namespace
 
@@ -58,7 +57,7 @@ QSqlDatabase Database::handle() const
     return QSqlDatabase::database(m_connection, false);
 }
 
-void Database::open(const QString &path)
+void Database::open(const QString &path, bool readOnly)
 {
     close();
     const QFileInfo info(path);
@@ -70,7 +69,9 @@ void Database::open(const QString &path)
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
         db.setDatabaseName(path);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=2000"));
+        db.setConnectOptions(readOnly
+                                 ? QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=2000")
+                                 : QStringLiteral("QSQLITE_BUSY_TIMEOUT=2000"));
         if (!db.open()) {
             const QString reason = engineText(db.lastError());
             db = QSqlDatabase();
@@ -127,10 +128,12 @@ void Database::checkIntact()
         throw StoreError(QStringLiteral("Die Datei „%1“ ist beschädigt und wird nicht geöffnet: %2")
                              .arg(m_path, engineText(q.lastError())));
     const QString verdict = q.next() ? q.value(0).toString() : QString();
+    // The check's findings are the engine's internals, page by page; the engine's short text
+    // for a damaged file says what matters.
     if (verdict != QLatin1String("ok"))
         throw StoreError(
             QStringLiteral("Die Datei „%1“ ist beschädigt und wird nicht geöffnet (%2).")
-                .arg(m_path, verdict));
+                .arg(m_path, QStringLiteral("database disk image is malformed")));
 }
 
 QString Database::writeProblem()

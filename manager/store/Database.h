@@ -23,8 +23,9 @@ public:
     Database &operator=(const Database &) = delete;
 
     // Opens an existing file and checks that it holds this kind's tables and is not damaged.
-    // Nothing is written into a file that fails a check.
-    void open(const QString &path);
+    // Nothing is written into a file that fails a check. A file opened `readOnly` cannot be
+    // written through this connection (and may itself be write-protected).
+    void open(const QString &path, bool readOnly = false);
     // Why nothing can be written into the open file (a German sentence), or the empty text when
     // it can be written. Leaves the file as it was.
     QString writeProblem();

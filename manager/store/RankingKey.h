@@ -11,6 +11,8 @@ struct RankingKey {
     double wertung = 0.0;
 
     static RankingKey compute(int punkte1, int punkte2, qint64 kill, qint64 koerper);
+    // Wertung of a points total (0 while it is 0), for totals read at 64 bits.
+    static double wertungOf(qint64 punkteGes, qint64 kill, qint64 koerper);
     // The key of an archer's points as they stand in his row.
     static RankingKey of(const Archer &a)
     {

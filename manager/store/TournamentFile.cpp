@@ -90,16 +90,19 @@ void TournamentFile::setChangeHandler(ChangeHandler handler)
     });
 }
 
-std::unique_ptr<TournamentFile> TournamentFile::open(const QString &path)
+std::unique_ptr<TournamentFile> TournamentFile::open(const QString &path, Use use)
 {
     std::unique_ptr<TournamentFile> file(new TournamentFile);
-    file->m_db.open(path);
+    file->m_db.open(path, use == Use::ReadOnly);
+    if (use == Use::ReadOnly)
+        return file;
     // Every save of the tournament would fail later, one error box after another.
     if (const QString problem = file->m_db.writeProblem(); !problem.isEmpty())
         throw StoreError(QStringLiteral("Die Datei „%1“ kann nicht geöffnet werden, weil sie nicht "
                                         "beschrieben werden kann: %2")
                              .arg(path, problem));
-    file->ensureSchonerIndex();
+    if (use == Use::Window)
+        file->ensureSchonerIndex();
     return file;
 }
 

@@ -33,10 +33,16 @@ private:
 // (Wertung) from them in the same statement.
 class TournamentFile {
 public:
-    // Opens an existing tournament file and makes sure the index BySchoner exists. A damaged
-    // file and one that cannot be written are refused. Throws StoreError (German text naming
-    // the file and the reason); nothing is written on failure.
-    static std::unique_ptr<TournamentFile> open(const QString &path);
+    // How a file is opened.
+    enum class Use {
+        Window,   // the program's own: it must be writable, and BySchoner is added when missing
+        Writable, // a run that writes only what it says (print marks): writable, nothing added
+        ReadOnly, // an export: nothing can be written through it; a write-protected file opens
+    };
+    // Opens an existing tournament file. A damaged file is refused, and one that cannot be
+    // written unless it is opened ReadOnly. Throws StoreError (German text naming the file and
+    // the reason); nothing is written on failure.
+    static std::unique_ptr<TournamentFile> open(const QString &path, Use use = Use::Window);
     // Makes `target` from the template file, lets `fill` write into it (one transaction) and
     // opens it. The new file takes the place of an existing `target` in one step, only once it
     // is complete: on failure no new file is left behind and an existing `target` stays as it

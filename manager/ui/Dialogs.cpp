@@ -1,5 +1,7 @@
 #include "manager/ui/Dialogs.h"
 
+#include "manager/store/OutputGuard.h"
+
 #include <QFileDialog>
 #include <QFileInfo>
 
@@ -88,6 +90,20 @@ QString saveFileName(QWidget *parent, const QString &title, const QString &propo
     if (dialog.exec() != QDialog::Accepted)
         return {};
     return dialog.selectedFiles().value(0);
+}
+
+QString saveOutputFileName(QWidget *parent, const QString &title, const QString &proposedPath,
+                           const QString &filter, const QString &defaultSuffix,
+                           const QString &tournamentPath)
+{
+    const QString path = saveFileName(parent, title, proposedPath, filter, defaultSuffix);
+    if (path.isEmpty())
+        return {};
+    if (const QString refused = OutputGuard::problem(path, tournamentPath); !refused.isEmpty()) {
+        error(parent, title, refused);
+        return {};
+    }
+    return path;
 }
 
 void install(Script *script)

@@ -33,6 +33,12 @@ QString openFileName(QWidget *parent, const QString &title, const QString &folde
 // without an extension gets `defaultSuffix` (without the dot), as the dialog shows it.
 QString saveFileName(QWidget *parent, const QString &title, const QString &proposedPath,
                      const QString &filter, const QString &defaultSuffix = {});
+// The save dialog of an export or a print: a file that must not be written (the open tournament
+// `tournamentPath`, its journal, any tournament or configuration file) is refused with an error
+// box, and the choice counts as cancelled.
+QString saveOutputFileName(QWidget *parent, const QString &title, const QString &proposedPath,
+                           const QString &filter, const QString &defaultSuffix,
+                           const QString &tournamentPath);
 
 // Test support. While a script is installed no dialog is shown: every call is recorded, and the
 // answer is taken from the front of `answers` (a StandardButton for boxes, a path for file

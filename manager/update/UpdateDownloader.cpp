@@ -11,6 +11,12 @@
 namespace {
 // A signature file is one line of base64.
 constexpr qint64 kMaxSignature = 1024;
+const QString kFolderPrefix = QStringLiteral("Korvane-Update-");
+
+QString megabytes(qint64 bytes)
+{
+    return QString::number((bytes + 1024 * 1024 - 1) / (1024 * 1024));
+}
 
 bool succeeded(QNetworkReply *reply)
 {
@@ -80,10 +86,16 @@ void UpdateDownloader::headFinished()
     const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
     m_size = length.isValid() ? length.toLongLong() : -1;
     emit sizeKnown(m_size);
+    if (m_size > m_most) {
+        fail(Outcome::DownloadFailed,
+             QStringLiteral("Die Datei ist mit %1 MB zu groß für ein Update (höchstens %2 MB).")
+                 .arg(megabytes(m_size), megabytes(m_most)));
+        return;
+    }
 
     // mkdtemp makes the folder for this user alone, under a name nobody could guess.
-    m_dir = std::make_unique<QTemporaryDir>(QDir::tempPath() +
-                                            QStringLiteral("/Korvane-Update-XXXXXX"));
+    m_dir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QLatin1Char('/') + kFolderPrefix +
+                                            QStringLiteral("XXXXXX"));
     m_file.setFileName(m_dir->isValid() ? m_dir->filePath(QFileInfo(m_url.path()).fileName())
                                         : QString());
     if (!m_dir->isValid() || !m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
@@ -93,18 +105,46 @@ void UpdateDownloader::headFinished()
         return;
     }
     send(UpdateHttp::Method::Get, m_url, &UpdateDownloader::bodyFinished);
+    m_reply->setReadBufferSize(kReadBuffer);
+    connect(m_reply, &QNetworkReply::metaDataChanged, this,
+            &UpdateDownloader::bodyHeaderAcceptable);
     connect(m_reply, &QNetworkReply::readyRead, this, &UpdateDownloader::bodyReadyRead);
+}
+
+bool UpdateDownloader::bodyHeaderAcceptable()
+{
+    if (!m_reply)
+        return false;
+    const QVariant status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    // An error page is no part of the file, however long it is: the download ends at once.
+    if (status.isValid() && !succeeded(m_reply)) {
+        fail(Outcome::DownloadFailed, UpdateHttp::failure(m_reply));
+        return false;
+    }
+    const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
+    if (length.isValid() && length.toLongLong() > m_most) {
+        fail(Outcome::DownloadFailed,
+             QStringLiteral("Die Datei ist mit %1 MB zu groß für ein Update (höchstens %2 MB).")
+                 .arg(megabytes(length.toLongLong()), megabytes(m_most)));
+        return false;
+    }
+    return true;
 }
 
 void UpdateDownloader::bodyReadyRead()
 {
-    // An error page is no part of the file; the failure is reported when the reply ends.
-    if (!m_reply || !succeeded(m_reply))
+    if (!bodyHeaderAcceptable())
         return;
     const QByteArray chunk = m_reply->readAll();
     m_received += chunk.size();
     if (m_size >= 0 && m_received > m_size) {
         fail(Outcome::DownloadFailed, QStringLiteral("Die Datei ist größer als angekündigt."));
+        return;
+    }
+    if (m_received > m_most) {
+        fail(Outcome::DownloadFailed,
+             QStringLiteral("Die Datei ist größer als %1 MB; der Download wird abgebrochen.")
+                 .arg(megabytes(m_most)));
         return;
     }
     if (m_file.write(chunk) != chunk.size()) {
@@ -168,6 +208,14 @@ void UpdateDownloader::signatureFinished()
     m_dir->setAutoRemove(false);
     m_dir.reset();
     emit finished({Outcome::Verified, {}, m_file.fileName()});
+}
+
+void UpdateDownloader::removeLeftovers()
+{
+    const QDir temp(QDir::tempPath());
+    for (const QString &name :
+         temp.entryList({kFolderPrefix + QLatin1Char('*')}, QDir::Dirs | QDir::NoDotAndDotDot))
+        QDir(temp.filePath(name)).removeRecursively();
 }
 
 void UpdateDownloader::fail(Outcome outcome, const QString &reason)

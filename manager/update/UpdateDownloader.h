@@ -29,6 +29,13 @@ public:
         QString filePath; // the verified setup file; it stays for the installer
     };
 
+    // The largest setup file taken: a larger announced size is refused before the download, and
+    // a download that grows beyond it is stopped.
+    static constexpr qint64 kMostBytes = 200 * 1024 * 1024;
+    // What the transfer holds in memory at a time: the rest waits in the system's socket buffer,
+    // so memory stays small and the window keeps its turns whatever the server sends.
+    static constexpr qint64 kReadBuffer = 256 * 1024;
+
     explicit UpdateDownloader(QObject *parent = nullptr);
     ~UpdateDownloader() override;
 
@@ -36,6 +43,11 @@ public:
     // Stops the transfer; finished() reports Cancelled before this returns.
     void cancel();
     bool isRunning() const { return m_reply != nullptr; }
+    void setMostBytes(qint64 bytes) { m_most = bytes; } // for tests
+
+    // Removes the folders earlier downloads left in the temporary location: a verified setup
+    // kept for its installer, or a download the program was killed in.
+    static void removeLeftovers();
 
 signals:
     // HEAD answered: the announced size in bytes, or -1 when the server gave none.
@@ -47,6 +59,8 @@ signals:
 private:
     void headFinished();
     void bodyReadyRead();
+    // The answer's status and announced size as soon as they are known; false after a failure.
+    bool bodyHeaderAcceptable();
     void bodyFinished();
     void signatureFinished();
     void send(UpdateHttp::Method method, const QUrl &url, void (UpdateDownloader::*done)());
@@ -62,5 +76,6 @@ private:
     UpdateHttp::Timeouts m_timeouts{};
     qint64 m_size = -1;
     qint64 m_received = 0;
+    qint64 m_most = kMostBytes;
     bool m_tooLong = false;
 };

@@ -50,8 +50,18 @@ public:
         connect(reply, &QNetworkReply::finished, this, [this] {
             m_connect.stop();
             m_read.stop();
+            m_total.stop();
         });
         m_connect.start(timeouts.connectMs);
+        if (timeouts.totalMs > 0) {
+            m_total.setSingleShot(true);
+            connect(&m_total, &QTimer::timeout, this, [this, timeouts] {
+                expire(QStringLiteral("Zeitüberschreitung: die Antwort des Servers kam nicht "
+                                      "innerhalb von %1 s.")
+                           .arg(seconds(timeouts.totalMs)));
+            });
+            m_total.start(timeouts.totalMs);
+        }
     }
 
 private:
@@ -62,7 +72,7 @@ private:
     }
 
     QNetworkReply *m_reply;
-    QTimer m_connect, m_read;
+    QTimer m_connect, m_read, m_total;
 };
 
 } // namespace

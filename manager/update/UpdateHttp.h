@@ -13,11 +13,12 @@ namespace UpdateHttp {
 
 struct Timeouts {
     int connectMs;
-    int readMs; // longest silence while waiting for or reading the answer
+    int readMs;      // longest silence while waiting for or reading the answer
+    int totalMs = 0; // longest a whole answer may take (0: no bound)
 };
-// The start-up check must not hang on for long; the menu check and the download may take their
-// time on a slow line.
-inline constexpr Timeouts kStartupCheck{2000, 30000};
+// The start-up check must not hang on for long, not even on a server that drips its answer a
+// byte at a time; the menu check and the download may take their time on a slow line.
+inline constexpr Timeouts kStartupCheck{2000, 30000, 30000};
 inline constexpr Timeouts kMenu{2000, 600000};
 
 inline constexpr char kUserAgent[] = "Mozilla/3.0 (compatible;)";
@@ -29,7 +30,8 @@ enum class Method { Get, Head };
 void configure(QNetworkAccessManager &manager);
 
 // Sends one request. The reply is aborted when its connection is not made within the connect
-// time-out or when nothing arrives for the read time-out; failure() then names the time-out.
+// time-out, when nothing arrives for the read time-out or when the whole answer takes longer
+// than the total time-out; failure() then names the time-out.
 QNetworkReply *send(QNetworkAccessManager &manager, Method method, const QUrl &url,
                     Timeouts timeouts);
 

@@ -1,5 +1,6 @@
 #include "shared/sql/EngineText.h"
 
+#include <QSqlError>
 #include <array>
 
 namespace EngineText {
@@ -37,6 +38,13 @@ QString german(int code, const QString &engineText)
                                               QString::fromUtf8(known.sentence), engineText);
     }
     return engineText;
+}
+
+QString german(const QSqlError &error)
+{
+    QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+    text = text.section(QLatin1Char('\n'), 0, 0).trimmed();
+    return german(error.nativeErrorCode().toInt(), text);
 }
 
 } // namespace EngineText

@@ -1,6 +1,7 @@
 #include "shared/sql/TableSchema.h"
 
 #include "shared/TextCut.h"
+#include "shared/sql/EngineText.h"
 #include "shared/sql/StoreError.h"
 
 #include <QFile>
@@ -95,7 +96,7 @@ void create(QSqlDatabase &db, const QList<Table> &tables)
         for (const Column &c : t.columns)
             cols << columnSql(c);
         if (!q.exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(t.name), cols.join(", "))))
-            throw StoreError(q.lastError().text());
+            throw StoreError(EngineText::german(q.lastError()));
         for (const Index &i : t.indexes) {
             QStringList parts;
             for (const IndexColumn &ic : i.columns) {
@@ -107,7 +108,7 @@ void create(QSqlDatabase &db, const QList<Table> &tables)
             }
             if (!q.exec(QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
                             .arg(quoted(i.name), quoted(t.name), parts.join(", "))))
-                throw StoreError(q.lastError().text());
+                throw StoreError(EngineText::german(q.lastError()));
         }
     }
 }

@@ -21,10 +21,13 @@
 
 #include <algorithm>
 #include <arpa/inet.h>
+#include <atomic>
 #include <memory>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -395,6 +398,146 @@ private slots:
         QTRY_COMPARE(StationTest::tableRows(*form), QStringList{"1:Adler:1"});
         QVERIFY(late.isConnected());
         QCOMPARE(form->server().managerCount(), quint16(StationServer::MostManagers));
+    }
+
+    // Connections that never send a byte fill the bound; a manager that follows the link's rules
+    // (its header at once) takes the place of one of them and is served.
+    void silentConnectionsMakeRoom()
+    {
+        auto form = station();
+        QVERIFY(form);
+        const quint16 port = form->server().tcpPort();
+        std::vector<std::unique_ptr<StalledManager>> silent;
+        for (int i = 0; i < StationServer::MostManagers; ++i) {
+            silent.push_back(std::make_unique<StalledManager>(port));
+            QVERIFY(silent.back()->isConnected());
+            // Accepted one by one: the system's queue of connections to accept is short.
+            QTRY_COMPARE(form->server().managerCount(), quint16(i + 1));
+        }
+        QTRY_COMPARE(form->server().managerCount(), quint16(StationServer::MostManagers));
+        std::vector<std::unique_ptr<ManagerStandIn>> managers;
+        for (int round = 0; round < 3; ++round) {
+            managers.push_back(std::make_unique<ManagerStandIn>());
+            ManagerStandIn &manager = *managers.back();
+            QVERIFY(manager.connectTo(Loopback, port));
+            manager.sendTransfer(QStringLiteral("Runde %1").arg(round), 2,
+                                 {{round + 1, "Adler", 1}});
+            QTRY_COMPARE(StationTest::tableRows(*form),
+                         QStringList{QStringLiteral("%1:Adler:1").arg(round + 1)});
+            QTest::qWait(50);
+            for (const auto &m : managers)
+                QVERIFY(m->isConnected());
+            QCOMPARE(form->server().managerCount(), quint16(StationServer::MostManagers));
+        }
+        // One silent connection made room for each manager.
+        QCOMPARE(std::count_if(silent.begin(), silent.end(),
+                               [](const auto &p) { return p->closedByStation(); }),
+                 3);
+        QVERIFY(form->server().isLinkConnected());
+    }
+
+    // A connection that has not sent a whole record within the time-out is closed; one that has
+    // stays, however long it is quiet afterwards, and the loopback link is never touched.
+    void silentConnectionClosed_data()
+    {
+        QTest::addColumn<QByteArray>("sent");
+        QTest::addColumn<bool>("closed");
+        QTest::newRow("nothing") << QByteArray() << true;
+        QTest::newRow("half a record")
+            << StationRecord::archer(1, "Adler", 1).encode().left(300) << true;
+        QTest::newRow("a header") << StationRecord::header("Herbst", 3).encode() << false;
+    }
+    void silentConnectionClosed()
+    {
+        QFETCH(QByteArray, sent);
+        QFETCH(bool, closed);
+        StationConfig config = testConfig();
+        config.headerTimeoutMs = 300;
+        auto form = station(config);
+        QVERIFY(form);
+        ManagerStandIn peer;
+        QVERIFY(peer.connectTo(Loopback, form->server().tcpPort()));
+        if (!sent.isEmpty())
+            peer.sendBytes(sent);
+        QTRY_COMPARE(form->server().managerCount(), quint16(1));
+        QTest::qWait(800);
+        QCOMPARE(peer.isConnected(), !closed);
+        QCOMPARE(form->server().managerCount(), quint16(closed ? 0 : 1));
+        QCOMPARE(form->server().connectionCount(), closed ? 1 : 2);
+        QVERIFY(form->server().isLinkConnected());
+    }
+
+    // A manager connection probes its peer after a short silence.
+    void keepAliveOnManagers()
+    {
+        auto form = station();
+        QVERIFY(form);
+        ManagerStandIn manager;
+        QVERIFY(manager.connectTo(Loopback, form->server().tcpPort()));
+        QTRY_COMPARE(form->server().managerCount(), quint16(1));
+        QTcpSocket *accepted = nullptr;
+        for (QTcpSocket *s : form->server().findChildren<QTcpSocket *>())
+            if (s->peerPort() == manager.socket().localPort())
+                accepted = s;
+        QVERIFY(accepted);
+        const int fd = int(accepted->socketDescriptor());
+        auto option = [fd](int level, int name) {
+            int value = -1;
+            socklen_t size = sizeof value;
+            ::getsockopt(fd, level, name, &value, &size);
+            return value;
+        };
+        QCOMPARE(option(SOL_SOCKET, SO_KEEPALIVE), 1);
+        QCOMPARE(option(IPPROTO_TCP, TCP_KEEPIDLE), StationServer::KeepAliveIdleS);
+        QCOMPARE(option(IPPROTO_TCP, TCP_KEEPINTVL), StationServer::KeepAliveIntervalS);
+        QCOMPARE(option(IPPROTO_TCP, TCP_KEEPCNT), StationServer::KeepAliveProbes);
+        // Found within about a minute.
+        QVERIFY(StationServer::KeepAliveIdleS +
+                    StationServer::KeepAliveIntervalS * StationServer::KeepAliveProbes <=
+                60);
+    }
+
+    // A burst of connections that open and close at once: afterwards no slot is held, the
+    // server keeps no socket of them, and a manager is served.
+    void burstLeavesNoSlots()
+    {
+        StationConfig config = testConfig();
+        config.headerTimeoutMs = 1000;
+        auto form = station(config);
+        QVERIFY(form);
+        const quint16 port = form->server().tcpPort();
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(port);
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        // The burst runs beside the station's event loop, as another program's would.
+        std::atomic<bool> burstDone = false;
+        std::thread burst([&] {
+            for (int i = 0; i < 10000; ++i) {
+                const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+                if (fd < 0)
+                    continue;
+                ::connect(fd, reinterpret_cast<const sockaddr *>(&to), sizeof to);
+                if (i % 3 == 0) {
+                    // Some end with a reset instead of a close.
+                    const linger hard{1, 0};
+                    ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+                }
+                ::close(fd);
+            }
+            burstDone = true;
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(burstDone, 60000);
+        burst.join();
+        QTRY_COMPARE_WITH_TIMEOUT(form->server().managerCount(), quint16(0), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(form->server().connectionCount(), 1, 5000);
+        ManagerStandIn manager;
+        QVERIFY(manager.connectTo(Loopback, port));
+        manager.sendTransfer("Nach dem Ansturm", 2, {{7, "Adler", 2}});
+        QTRY_COMPARE(StationTest::tableRows(*form), QStringList{"7:Adler:2"});
+        QVERIFY(manager.isConnected());
+        QCOMPARE(form->server().managerCount(), quint16(1));
+        QVERIFY(form->server().isLinkConnected());
     }
 
     void acceptingGoesOnAfterRunningOutOfDescriptors()

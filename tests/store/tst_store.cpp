@@ -619,6 +619,10 @@ void TestStore::damagedFilesAreRefusedUntouched()
     } catch (const StoreError &e) {
         QVERIFY2(e.message().contains(path), qPrintable(e.message()));
         QVERIFY2(e.message().contains(QStringLiteral("beschädigt")), qPrintable(e.message()));
+        // One German line with the engine's short text, none of its page-by-page findings.
+        QVERIFY2(!e.message().contains(QLatin1Char('\n')) &&
+                     e.message().contains(QStringLiteral("(database disk image is malformed)")),
+                 qPrintable(e.message()));
     }
     QFile after(path);
     QVERIFY(after.open(QIODevice::ReadOnly));

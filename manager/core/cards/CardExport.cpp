@@ -2,7 +2,9 @@
 
 #include "manager/core/cards/CardComposer.h"
 #include "manager/core/cards/CardPrintRun.h"
+#include "manager/core/settings/SettingsRules.h"
 #include "manager/print/PrintSink.h"
+#include "manager/store/OutputGuard.h"
 #include "manager/store/StoreError.h"
 #include "manager/store/TournamentFile.h"
 
@@ -48,15 +50,26 @@ bool parseDay(const QString &text, Options &options)
 }
 
 namespace {
-bool runOn(TournamentFile &file, const Options &options, QString *error)
+// The cards are composed from the file opened for reading; only a run that clears marks opens it
+// for writing, and a file that cannot take them prints nothing.
+bool runOn(std::unique_ptr<TournamentFile> file, const Options &options, QString *error)
 {
-    if (!file.hasSettings()) {
+    if (!file->hasSettings()) {
         *error = QStringLiteral("„%1“ enthält keine Turniereinstellungen.")
                      .arg(QFileInfo(options.tournament).fileName());
         return false;
     }
-    const TournamentSettings tournament = file.settings();
-    const QList<Archer> archers = file.archers(ArcherOrder::ByGruppe);
+    const TournamentSettings tournament = file->settings();
+    // A card has a row per target; a count beyond the course's bound is a damaged or foreign
+    // file, and would make pages without end.
+    if (tournament.anzZiele < 1 || tournament.anzZiele > SettingsRules::kMostTargets) {
+        *error = QStringLiteral("Die Zahl der Ziele (%1) liegt nicht zwischen 1 und %2; es wird "
+                                "nichts gedruckt.")
+                     .arg(tournament.anzZiele)
+                     .arg(SettingsRules::kMostTargets);
+        return false;
+    }
+    const QList<Archer> archers = file->archers(ArcherOrder::ByGruppe);
 
     CardRules::RunChoice choice;
     choice.selection = options.selection.value_or(CardRules::openingSelection(archers));
@@ -78,11 +91,24 @@ bool runOn(TournamentFile &file, const Options &options, QString *error)
         return false;
     }
 
+    if (std::any_of(steps.begin(), steps.end(),
+                    [](const auto &s) { return s.clearsMark && s.archer; })) {
+        file.reset();
+        try {
+            file = TournamentFile::open(options.tournament, TournamentFile::Use::Writable);
+        } catch (const StoreError &e) {
+            *error = QStringLiteral("Die Markierung „Neu hinzugefügte“ kann nicht gelöscht "
+                                    "werden, daher wird nichts gedruckt. %1")
+                         .arg(e.message());
+            return false;
+        }
+    }
+
     TKReportFRM card;
     card.setTurniername(tournament.name);
     card.setNoName(options.blank);
     Print::PdfSink sink(options.pdf, TKReportFRM::title());
-    CardPrintRun run(file, tournament, card, sink, steps, options.copies,
+    CardPrintRun run(*file, tournament, card, sink, steps, options.copies,
                      CardPrintRun::Marks::AtTheEnd);
     run.setPrintingDay(options.printingDay);
     if (!run.run()) {
@@ -103,9 +129,14 @@ bool run(const Options &options, QString *error)
         *error = QStringLiteral("Exemplare: 1 bis 99.");
         return false;
     }
+    if (const QString refused = OutputGuard::problem(options.pdf, options.tournament);
+        !refused.isEmpty()) {
+        *error = refused;
+        return false;
+    }
     try {
-        auto file = TournamentFile::open(options.tournament);
-        return runOn(*file, options, error);
+        return runOn(TournamentFile::open(options.tournament, TournamentFile::Use::ReadOnly),
+                     options, error);
     } catch (const StoreError &e) {
         *error = e.message();
         return false;

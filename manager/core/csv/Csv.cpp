@@ -4,6 +4,7 @@
 
 #include <QStringDecoder>
 #include <array>
+#include <optional>
 
 namespace Csv {
 namespace {
@@ -16,6 +17,27 @@ bool startsWithUtf16Bom(const QByteArray &bytes)
     return bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
 }
 
+// UTF-16 without a mark: the zero bytes of its Latin characters stand all at odd places (little
+// endian) or all at even places (big endian). Looked for in the first few kilobytes.
+std::optional<Encoding> unmarkedUtf16(const QByteArray &bytes)
+{
+    const qsizetype n = qMin<qsizetype>(bytes.size(), 4096) & ~qsizetype(1);
+    if (n < 2)
+        return std::nullopt;
+    qsizetype even = 0, odd = 0;
+    for (qsizetype i = 0; i < n; i += 2) {
+        even += bytes.at(i) == 0;
+        odd += bytes.at(i + 1) == 0;
+    }
+    const qsizetype pairs = n / 2;
+    // Most characters of a registration list are Latin; a few zeros are not enough.
+    if (odd * 2 >= pairs && even * 8 < pairs)
+        return Encoding::Utf16Le;
+    if (even * 2 >= pairs && odd * 8 < pairs)
+        return Encoding::Utf16Be;
+    return std::nullopt;
+}
+
 } // namespace
 
 Encoding detectEncoding(const QByteArray &bytes)
@@ -24,6 +46,8 @@ Encoding detectEncoding(const QByteArray &bytes)
         return Encoding::Utf8Bom;
     if (startsWithUtf16Bom(bytes))
         return Encoding::Utf16;
+    if (const std::optional<Encoding> utf16 = unmarkedUtf16(bytes))
+        return *utf16;
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     // The decoder converts only when its result is taken.
     const QString text = utf8.decode(bytes);
@@ -40,6 +64,10 @@ QString decode(const QByteArray &bytes, Encoding encoding)
         QStringDecoder utf16(QStringDecoder::Utf16);
         return utf16.decode(bytes);
     }
+    case Encoding::Utf16Le:
+        return QStringDecoder(QStringDecoder::Utf16LE).decode(bytes);
+    case Encoding::Utf16Be:
+        return QStringDecoder(QStringDecoder::Utf16BE).decode(bytes);
     case Encoding::Windows1252:
         return Windows1252::toUnicode(bytes);
     case Encoding::Utf8:
@@ -73,7 +101,7 @@ QChar detectSeparator(QStringView text)
     return QChar(candidates[best]);
 }
 
-QList<Record> parse(QStringView text, QChar separator)
+QList<Record> parse(QStringView text, QChar separator, qsizetype mostRecords)
 {
     QList<Record> records;
     Record record;
@@ -83,6 +111,18 @@ QList<Record> parse(QStringView text, QChar separator)
     bool recordHasText = false;
     int line = 1;
     record.line = line;
+
+    // Where the quote under way opened. A quote that is never closed is read again from there
+    // as a plain character of its line, so the rows behind it are not swallowed.
+    struct Opened {
+        qsizetype at = -1;
+        qsizetype records = 0;
+        Record record;
+        QString field;
+        bool recordHasText = false;
+        int line = 1;
+    } opened;
+    qsizetype plainQuote = -1;
 
     auto endField = [&] {
         record.fields << field;
@@ -98,7 +138,22 @@ QList<Record> parse(QStringView text, QChar separator)
     };
 
     const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
+    for (qsizetype i = 0;; ++i) {
+        if (i == n) {
+            if (!quoted)
+                break;
+            records.resize(opened.records);
+            record = opened.record;
+            record.openQuote = true;
+            field = opened.field;
+            recordHasText = opened.recordHasText;
+            line = opened.line;
+            quoted = false;
+            fieldQuoted = false;
+            plainQuote = opened.at;
+            i = opened.at - 1;
+            continue;
+        }
         const QChar c = text.at(i);
         const bool lineBreak = c == QLatin1Char('\n') || c == QLatin1Char('\r');
         // CR LF is one line break.
@@ -125,7 +180,8 @@ QList<Record> parse(QStringView text, QChar separator)
             continue;
         }
         // A quote opens a quoted field only at its start; blanks before it are dropped.
-        if (c == kQuote && !fieldQuoted && field.trimmed().isEmpty()) {
+        if (c == kQuote && i != plainQuote && !fieldQuoted && field.trimmed().isEmpty()) {
+            opened = {i, records.size(), record, field, recordHasText, line};
             field.clear();
             quoted = true;
             fieldQuoted = true;
@@ -140,6 +196,8 @@ QList<Record> parse(QStringView text, QChar separator)
             if (crlf)
                 ++i;
             endRecord();
+            if (mostRecords >= 0 && records.size() >= mostRecords)
+                return records;
             ++line;
             record.line = line;
             continue;
@@ -148,20 +206,18 @@ QList<Record> parse(QStringView text, QChar separator)
             recordHasText = true;
         field += c;
     }
-    if (quoted)
-        record.openQuote = true;
-    if (!field.isEmpty() || !record.fields.isEmpty() || quoted)
+    if (!field.isEmpty() || !record.fields.isEmpty())
         endRecord();
     return records;
 }
 
-Table read(const QByteArray &bytes)
+Table read(const QByteArray &bytes, qsizetype mostRecords)
 {
     Table table;
     table.encoding = detectEncoding(bytes);
     const QString text = decode(bytes, table.encoding);
     table.separator = detectSeparator(text);
-    table.records = parse(text, table.separator);
+    table.records = parse(text, table.separator, mostRecords);
     return table;
 }
 

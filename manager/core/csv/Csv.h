@@ -9,10 +9,13 @@
 // spreadsheet programs open them.
 namespace Csv {
 
-enum class Encoding { Utf8, Utf8Bom, Utf16, Windows1252 };
+// Utf16 carries its byte order mark; Utf16Le and Utf16Be have none.
+enum class Encoding { Utf8, Utf8Bom, Utf16, Utf16Le, Utf16Be, Windows1252 };
 
-// A byte order mark decides; otherwise text that is valid UTF-8 is UTF-8, and anything else is
-// taken as Windows-1252 (the code page of spreadsheets saved on German Windows).
+// A byte order mark decides; otherwise zero bytes at every other place mark UTF-16 (text never
+// holds them, while every Latin letter of UTF-16 has one), text that is valid UTF-8 is UTF-8, and
+// anything else is taken as Windows-1252 (the code page of spreadsheets saved on German
+// Windows).
 Encoding detectEncoding(const QByteArray &bytes);
 QString decode(const QByteArray &bytes, Encoding encoding);
 
@@ -23,19 +26,21 @@ QChar detectSeparator(QStringView text);
 struct Record {
     int line = 0; // line of the file where the record starts, from 1
     QStringList fields;
-    bool openQuote = false; // a quote was never closed: the last field ran to the end of file
+    bool openQuote = false; // a quote was never closed; it was read as a plain character
 };
 
 // Splits text into records. A field in double quotes may hold separators, line breaks and
-// doubled quotes; a line break ends a record only outside quotes. Blank lines are no records.
-QList<Record> parse(QStringView text, QChar separator);
+// doubled quotes; a line break ends a record only outside quotes. A quote that is never closed
+// is a plain character of its line. Blank lines are no records.
+// Stops after `mostRecords` records when that is not negative.
+QList<Record> parse(QStringView text, QChar separator, qsizetype mostRecords = -1);
 
 struct Table {
     Encoding encoding = Encoding::Utf8;
     QChar separator = QLatin1Char(';');
     QList<Record> records; // the header first
 };
-Table read(const QByteArray &bytes);
+Table read(const QByteArray &bytes, qsizetype mostRecords = -1);
 
 // One field for a file with `separator`: quoted when it holds the separator, a quote or a line
 // break. A text that a spreadsheet would run as a formula (starting with =, +, -, @) is written

@@ -23,6 +23,45 @@ Archer withCurrentKey(Archer a)
     return a;
 }
 
+// The archers as stored, the place each one gets, and the archers in ranking order with their
+// current keys and new places.
+struct Ranking {
+    QList<Archer> stored;
+    QList<std::optional<int>> places;
+    QList<Archer> inOrder;
+};
+
+Ranking rank(TournamentFile &file, const ArcherFilter &filter)
+{
+    Ranking r;
+    r.stored = file.archers(ArcherOrder::Storage, filter);
+    // Keys first, then the order: places always follow the keys that end up in the file.
+    QList<Archer> ranked;
+    QList<qsizetype> order(r.stored.size());
+    ranked.reserve(r.stored.size());
+    for (qsizetype i = 0; i < r.stored.size(); ++i) {
+        order[i] = i;
+        ranked << withCurrentKey(r.stored.at(i));
+    }
+    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+        return ArcherOrders::less(ranked.at(a), ranked.at(b), ArcherOrder::ByWertung);
+    });
+    QList<double> keys;
+    keys.reserve(order.size());
+    for (qsizetype i : order)
+        keys << ranked.at(i).wertung;
+    const QList<int> numbered = EvaluationRules::places(keys);
+    r.places.resize(r.stored.size());
+    for (qsizetype place = 0; place < order.size(); ++place)
+        r.places[order.at(place)] = numbered.at(place);
+    r.inOrder.reserve(order.size());
+    for (qsizetype i : order) {
+        r.inOrder << ranked.at(i);
+        r.inOrder.last().platz = r.places.at(i);
+    }
+    return r;
+}
+
 } // namespace
 
 QList<Archer> numberPlaces(TournamentFile &file, const ArcherFilter &filter,
@@ -30,36 +69,16 @@ QList<Archer> numberPlaces(TournamentFile &file, const ArcherFilter &filter,
 {
     QList<Archer> ranked;
     file.db().transaction([&] {
-        const QList<Archer> stored = file.archers(ArcherOrder::Storage, filter);
-        // Keys first, then the order: places always follow the keys that end up in the file.
-        QList<qsizetype> order(stored.size());
-        ranked.reserve(stored.size());
-        for (qsizetype i = 0; i < stored.size(); ++i) {
-            order[i] = i;
-            ranked << withCurrentKey(stored.at(i));
-        }
-        std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
-            return ArcherOrders::less(ranked.at(a), ranked.at(b), ArcherOrder::ByWertung);
-        });
-        QList<double> keys;
-        keys.reserve(order.size());
-        for (qsizetype i : order)
-            keys << ranked.at(i).wertung;
-        const QList<int> numbered = EvaluationRules::places(keys);
-        QList<std::optional<int>> places(stored.size());
-        for (qsizetype rank = 0; rank < order.size(); ++rank)
-            places[order.at(rank)] = numbered.at(rank);
-        file.writePlaces(stored, places, progress);
-
-        QList<Archer> inOrder;
-        inOrder.reserve(order.size());
-        for (qsizetype i : order) {
-            inOrder << ranked.at(i);
-            inOrder.last().platz = places.at(i);
-        }
-        ranked = inOrder;
+        Ranking r = rank(file, filter);
+        file.writePlaces(r.stored, r.places, progress);
+        ranked = std::move(r.inOrder);
     });
     return ranked;
+}
+
+QList<Archer> rankedPlaces(TournamentFile &file, const ArcherFilter &filter)
+{
+    return rank(file, filter).inOrder;
 }
 
 void emptyPlaces(TournamentFile &file, const Progress &progress)

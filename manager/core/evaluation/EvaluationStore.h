@@ -21,6 +21,9 @@ using Progress = std::function<void(int done, int total)>;
 // the archers as stored, in ranking order.
 QList<Archer> numberPlaces(TournamentFile &file, const ArcherFilter &filter,
                            const Progress &progress = {});
+// The same ranking without a write: the archers with the keys and places numberPlaces would
+// give them, in ranking order.
+QList<Archer> rankedPlaces(TournamentFile &file, const ArcherFilter &filter);
 
 // Empties Platz of every archer and recomputes every ranking key, in one transaction.
 void emptyPlaces(TournamentFile &file, const Progress &progress = {});

@@ -2,6 +2,7 @@
 
 #include "manager/core/evaluation/ResultList.h"
 #include "manager/core/evaluation/TAuswertungRPT.h"
+#include "manager/store/OutputGuard.h"
 #include "manager/store/StoreError.h"
 #include "manager/store/TournamentFile.h"
 
@@ -56,8 +57,13 @@ bool run(const Options &options, QString *error)
         *error = QStringLiteral("Die Datei „%1“ gibt es nicht.").arg(options.tournament);
         return false;
     }
+    if (const QString refused = OutputGuard::problem(options.pdf, options.tournament);
+        !refused.isEmpty()) {
+        *error = refused;
+        return false;
+    }
     try {
-        auto file = TournamentFile::open(options.tournament);
+        auto file = TournamentFile::open(options.tournament, TournamentFile::Use::ReadOnly);
         if (!file->hasSettings()) {
             *error = QStringLiteral("„%1“ enthält keine Turniereinstellungen.")
                          .arg(QFileInfo(options.tournament).fileName());
@@ -78,7 +84,7 @@ bool run(const Options &options, QString *error)
             bogen = *b;
         }
         TAuswertungRPT report;
-        report.setList(ResultList::compose(*file, options.list, klasse, bogen));
+        report.setList(ResultList::composeUnwritten(*file, options.list, klasse, bogen));
         return report.printPdf(options.pdf, error);
     } catch (const StoreError &e) {
         *error = e.message();

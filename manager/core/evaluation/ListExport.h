@@ -6,8 +6,8 @@
 #include <optional>
 
 // Writes one result list of a tournament into a PDF without a window: composed as the desk
-// composes it, with the same effect on the file (a ranking numbers the places, the overview
-// empties them).
+// composes it (a ranking numbers the places, the overview leaves them empty) while the file is
+// only read, so a write-protected tournament prints too.
 namespace ListExport {
 
 struct Options {

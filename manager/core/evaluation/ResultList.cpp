@@ -48,3 +48,19 @@ ResultList ResultList::compose(TournamentFile &file, Mode mode, const Selector &
         EvaluationStore::emptyPlaces(file, progress);
     return read(file, mode, klasse, bogen);
 }
+
+ResultList ResultList::composeUnwritten(TournamentFile &file, Mode mode, const Selector &klasse,
+                                        const Selector &bogen)
+{
+    const ModeSetup setup = setupFor(mode, {}, 1, klasse, bogen);
+    if (setup.platz == PlatzAction::Number) {
+        ResultList list = withoutRows(file, mode, klasse, bogen);
+        list.rows = EvaluationStore::rankedPlaces(file, list.setup.filter);
+        return list;
+    }
+    ResultList list = read(file, mode, klasse, bogen);
+    if (setup.platz == PlatzAction::Empty)
+        for (Archer &a : list.rows)
+            a.platz.reset();
+    return list;
+}

@@ -26,6 +26,11 @@ struct ResultList {
     // This list with its rows and organiser as the file holds them now (a correction made since
     // the list was composed is in it), without writing anything. Throws StoreError.
     ResultList asStored(TournamentFile &file) const;
+    // The list compose() gives, places included, with the file left as it is (a print from the
+    // command line, which may read a write-protected file).
+    static ResultList composeUnwritten(TournamentFile &file, EvaluationRules::Mode mode,
+                                       const EvaluationRules::Selector &klasse = {},
+                                       const EvaluationRules::Selector &bogen = {});
     // The same list as the file holds it now, without writing anything.
     static ResultList read(TournamentFile &file, EvaluationRules::Mode mode,
                            const EvaluationRules::Selector &klasse = {},

@@ -4,6 +4,7 @@
 #include "manager/core/evaluation/EvaluationRules.h"
 #include "manager/core/results/ResultsView.h"
 #include "manager/store/ArcherOrder.h"
+#include "manager/store/OutputGuard.h"
 #include "manager/store/RankingKey.h"
 #include "manager/store/StoreError.h"
 #include "manager/store/TournamentFile.h"
@@ -11,6 +12,7 @@
 
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QSqlQuery>
 #include <algorithm>
 #include <optional>
 
@@ -21,7 +23,8 @@ namespace {
 const QChar kSeparator = QLatin1Char(';');
 
 struct Ranked {
-    ResultRow row;
+    SheetRow row;
+    std::optional<qint64> gesamt; // the day points' sum, empty while it is 0
     std::optional<int> place;
 };
 
@@ -32,60 +35,63 @@ bool sameClassAndBow(const Archer &a, const Archer &b)
 }
 
 // Class and bow; within them archers with points first, in ranking order.
-bool comesBefore(const Archer &a, const Archer &b)
+bool comesBefore(const Ranked &a, const Ranked &b)
 {
-    if (const int c = ArcherOrders::compareNames(a.klasse, b.klasse))
+    if (const int c = ArcherOrders::compareNames(a.row.archer.klasse, b.row.archer.klasse))
         return c < 0;
-    if (const int c = ArcherOrders::compareNames(a.bogen, b.bogen))
+    if (const int c = ArcherOrders::compareNames(a.row.archer.bogen, b.row.archer.bogen))
         return c < 0;
-    if (a.punkteGes.has_value() != b.punkteGes.has_value())
-        return a.punkteGes.has_value();
-    return ArcherOrders::less(a, b, ArcherOrder::ByWertung);
+    if (a.gesamt.has_value() != b.gesamt.has_value())
+        return a.gesamt.has_value();
+    return ArcherOrders::less(a.row.archer, b.row.archer, ArcherOrder::ByWertung);
 }
 
-// Places within each class and bow, as a ranking of that class and bow numbers them.
-QList<Ranked> ranked(QList<ResultRow> rows)
+// Places within each class and bow, as a ranking of that class and bow numbers them, with the
+// ranking keys computed from the stored points.
+QList<Ranked> ranked(QList<SheetRow> rows)
 {
-    for (ResultRow &r : rows) {
+    QList<Ranked> all;
+    all.reserve(rows.size());
+    for (SheetRow &r : rows) {
         Archer &a = r.archer;
-        const RankingKey key =
-            RankingKey::compute(r.punkte1.value_or(0), r.punkte2.value_or(0), a.kill, a.koerper);
-        a.punkteGes = key.punkteGes;
-        a.wertung = key.wertung;
+        const qint64 sum = r.punkte1.value_or(0) + r.punkte2.value_or(0);
+        a.wertung = RankingKey::wertungOf(sum, a.kill, a.koerper);
+        all << Ranked{std::move(r), sum != 0 ? std::optional<qint64>(sum) : std::nullopt, {}};
     }
-    std::stable_sort(rows.begin(), rows.end(), [](const ResultRow &a, const ResultRow &b) {
-        return comesBefore(a.archer, b.archer);
-    });
+    std::stable_sort(all.begin(), all.end(), comesBefore);
     auto sameGroup = [&](qsizetype i, qsizetype j) {
-        return sameClassAndBow(rows.at(i).archer, rows.at(j).archer);
+        return sameClassAndBow(all.at(i).row.archer, all.at(j).row.archer);
     };
-    QList<Ranked> out;
-    out.reserve(rows.size());
-    for (qsizetype begin = 0; begin < rows.size();) {
+    for (qsizetype begin = 0; begin < all.size();) {
         qsizetype end = begin;
         QList<double> keys;
-        while (end < rows.size() && sameGroup(begin, end) && rows.at(end).archer.punkteGes) {
-            keys << rows.at(end).archer.wertung;
+        while (end < all.size() && sameGroup(begin, end) && all.at(end).gesamt) {
+            keys << all.at(end).row.archer.wertung;
             ++end;
         }
         const QList<int> places = EvaluationRules::places(keys);
         for (qsizetype i = begin; i < end; ++i)
-            out << Ranked{rows.at(i), places.at(i - begin)};
-        while (end < rows.size() && sameGroup(begin, end))
-            out << Ranked{rows.at(end++), std::nullopt};
+            all[i].place = places.at(i - begin);
+        while (end < all.size() && sameGroup(begin, end))
+            ++end;
         begin = end;
     }
-    return out;
+    return all;
 }
 
-QString number(std::optional<qint64> value)
+template <typename T> QString number(std::optional<T> value)
 {
-    return value ? Csv::numberField(*value) : QString();
+    return value ? Csv::numberField(qint64(*value)) : QString();
+}
+
+std::optional<qint64> stored(const QVariant &v)
+{
+    return v.isNull() ? std::nullopt : std::optional<qint64>(v.toLongLong());
 }
 
 } // namespace
 
-QList<QStringList> sheet(QList<ResultRow> results, int dauer)
+QList<QStringList> sheet(QList<SheetRow> results, int dauer)
 {
     QList<QStringList> rows;
     rows.reserve(results.size() + 1);
@@ -98,32 +104,52 @@ QList<QStringList> sheet(QList<ResultRow> results, int dauer)
     auto text = [](const QString &t) { return Csv::textField(t, kSeparator); };
     for (const Ranked &r : ranked(std::move(results))) {
         const Archer &a = r.row.archer;
-        const bool scored = a.punkteGes.has_value();
+        const bool scored = r.gesamt.has_value();
         rows << QStringList{text(a.klasse),
                             text(a.bogen),
                             number(r.place),
                             text(a.name),
                             text(a.verein),
-                            number(a.gruppe),
+                            number(r.row.gruppe),
                             number(r.row.punkte1),
                             twoDays ? number(r.row.punkte2) : QString(),
-                            number(a.punkteGes),
-                            scored ? number(a.kill) : QString(),
-                            scored ? number(a.koerper) : QString()};
+                            number(r.gesamt),
+                            scored ? Csv::numberField(a.kill) : QString(),
+                            scored ? Csv::numberField(a.koerper) : QString()};
     }
     return rows;
+}
+
+QList<QStringList> sheet(const QList<ResultRow> &results, int dauer)
+{
+    QList<SheetRow> rows;
+    rows.reserve(results.size());
+    for (const ResultRow &r : results)
+        rows << SheetRow{r.archer, r.archer.gruppe, r.punkte1, r.punkte2};
+    return sheet(std::move(rows), dauer);
 }
 
 QByteArray bytes(TournamentFile &tournament)
 {
     const int dauer = tournament.hasSettings() ? tournament.settings().dauer : 1;
-    const QList<ResultRow> rows =
-        ResultsStore::rows(tournament, ResultsView::alle().condition(dauer), ArcherOrder::Storage);
-    return Csv::utf8WithBom(sheet(rows, dauer), kSeparator);
+    const ResultsView::Condition where = ResultsView::alle().condition(dauer);
+    QString sql = QStringLiteral("SELECT * FROM \"Schütze\"");
+    if (!where.sql.isEmpty())
+        sql += QStringLiteral(" WHERE ") + where.sql;
+    QList<SheetRow> rows;
+    QSqlQuery q = tournament.db().exec(sql + QStringLiteral(" ORDER BY rowid"), where.values);
+    while (q.next())
+        rows << SheetRow{TournamentFile::readArcher(q), stored(q.value("Gruppe")),
+                         stored(q.value("Punkte1")), stored(q.value("Punkte2"))};
+    return Csv::utf8WithBom(sheet(std::move(rows), dauer), kSeparator);
 }
 
 bool write(TournamentFile &tournament, const QString &path, QString *error)
 {
+    if (const QString refused = OutputGuard::problem(path, tournament.path()); !refused.isEmpty()) {
+        *error = refused;
+        return false;
+    }
     QByteArray data;
     try {
         data = bytes(tournament);
@@ -147,7 +173,8 @@ bool run(const QString &tournament, const QString &csv, QString *error)
         return false;
     }
     try {
-        const std::unique_ptr<TournamentFile> file = TournamentFile::open(tournament);
+        const std::unique_ptr<TournamentFile> file =
+            TournamentFile::open(tournament, TournamentFile::Use::ReadOnly);
         if (!file->hasSettings()) {
             *error = QStringLiteral("„%1“ enthält keine Turniereinstellungen.").arg(tournament);
             return false;

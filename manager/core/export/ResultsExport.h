@@ -21,7 +21,18 @@ inline const QString kTitle = QStringLiteral("Ergebnisse exportieren");
 // the stored points), empty for an archer without points, who comes last in his class and bow.
 // Day values stand as stored (an empty day stays empty); day 2 is filled in two-day tournaments
 // only.
-QList<QStringList> sheet(QList<ResultRow> rows, int dauer);
+//
+// The numbers are taken at 64 bits, as the file stores them: a file another program wrote may
+// hold values beyond 32 bits, which must come out as they are, never wrapped.
+struct SheetRow {
+    Archer archer; // texts, kills and body hits
+    std::optional<qint64> gruppe;
+    std::optional<qint64> punkte1;
+    std::optional<qint64> punkte2;
+};
+QList<QStringList> sheet(QList<SheetRow> rows, int dauer);
+// The same for the rows a results view reads.
+QList<QStringList> sheet(const QList<ResultRow> &rows, int dauer);
 
 // The file's bytes for the open tournament. Throws StoreError when it cannot be read.
 QByteArray bytes(TournamentFile &tournament);

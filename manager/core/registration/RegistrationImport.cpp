@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QHash>
+#include <QLocale>
 #include <QSet>
 #include <array>
 
@@ -132,6 +133,30 @@ std::optional<bool> tickOf(const QString &text)
     return std::nullopt;
 }
 
+// Characters no one types at the desk: control characters (line breaks and tabs become blanks)
+// and the marks that turn the direction of text, which would make a name read otherwise than it
+// is stored. Returns whether any was there.
+bool removeHidden(QString &text)
+{
+    bool removed = false;
+    qsizetype out = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        QChar c = text.at(i);
+        const char16_t u = c.unicode();
+        const bool bidi = (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069) ||
+                          u == 0x200E || u == 0x200F || u == 0x061C;
+        if (c.category() == QChar::Other_Control && c.isSpace()) {
+            c = QLatin1Char(' ');
+        } else if (bidi || c.category() == QChar::Other_Control) {
+            removed = true;
+            continue;
+        }
+        text[out++] = c;
+    }
+    text.truncate(out);
+    return removed;
+}
+
 QString quoted(const QString &text)
 {
     return QStringLiteral("„%1“").arg(text);
@@ -159,13 +184,21 @@ public:
 
     Preview read(const QByteArray &bytes)
     {
-        const Csv::Table table = Csv::read(bytes);
+        // Read no further than one row past the bound: that is enough to refuse the file.
+        const Csv::Table table = Csv::read(bytes, kMostRows + 2);
         m_preview.encoding = table.encoding;
         m_preview.separator = table.separator;
         if (table.records.isEmpty()) {
             fileProblem(QStringLiteral("Die Datei enthält keine Anmeldungen."));
             return m_preview;
         }
+        if (table.records.size() > kMostRows + 1) {
+            fileProblem(QStringLiteral("Die Datei enthält mehr als %1 Anmeldungen, mehr als ein "
+                                       "Turnier aufnimmt; es wird nichts übernommen.")
+                            .arg(QLocale(QLocale::German).toString(kMostRows)));
+            return m_preview;
+        }
+        m_preview.dataRows = int(table.records.size()) - 1;
         m_columns = findColumns(table.records.first().fields);
         if (!checkColumns())
             return m_preview;
@@ -194,16 +227,19 @@ private:
         return m_preview.problems.size() == before;
     }
 
-    QString cell(const Csv::Record &record, Column column) const
+    QString cell(const Csv::Record &record, Column column)
     {
         const int i = m_columns[column];
         if (i < 0 || i >= record.fields.size())
             return {};
         // Line breaks in a quoted cell and runs of blanks become single blanks.
-        return record.fields.at(i).simplified();
+        QString text = record.fields.at(i);
+        if (removeHidden(text))
+            m_hiddenRemoved = true;
+        return text.simplified();
     }
 
-    QString nameOf(const Csv::Record &record) const
+    QString nameOf(const Csv::Record &record)
     {
         if (m_columns[Name] >= 0)
             return cell(record, Name);
@@ -256,11 +292,7 @@ private:
     void readRecord(const Csv::Record &record)
     {
         using namespace RegistrationRules;
-        if (record.openQuote) {
-            problem(record.line, QStringLiteral("Ein Anführungszeichen wird nicht geschlossen; "
-                                                "die Zeile wird nicht übernommen."));
-            return;
-        }
+        m_hiddenRemoved = false;
         const QString name = capitalizeName(nameOf(record));
         const QString verein = capitalizeFirst(cell(record, Verein));
         const QString klasse = cell(record, Klasse);
@@ -297,6 +329,16 @@ private:
         }
         m_seen.insert(key, record.line);
 
+        if (m_hiddenRemoved)
+            problem(record.line,
+                    QStringLiteral("Steuerzeichen oder Zeichen zur Schreibrichtung wurden "
+                                   "entfernt."),
+                    false);
+        if (record.openQuote)
+            problem(record.line,
+                    QStringLiteral("Ein Anführungszeichen wird nicht geschlossen; es zählt als "
+                                   "Zeichen des Textes."),
+                    false);
         noteCut(record.line, QStringLiteral("Name"), QStringLiteral("Der Name"), name);
         noteCut(record.line, QStringLiteral("Verein"), QStringLiteral("Der Verein"), verein);
         m_preview.rows << Row{record.line, {name, verein, *entry.klasse, *entry.bogen, *anwTage}};
@@ -319,6 +361,7 @@ private:
     QSet<QString> m_registered;
     QHash<QString, int> m_seen; // name key → line of its first row
     Columns m_columns{};
+    bool m_hiddenRemoved = false; // a cell of the row under way held hidden characters
     Preview m_preview;
 };
 
@@ -343,13 +386,19 @@ Preview previewFile(const QString &path, TournamentFile &tournament)
     return preview(bytes, tournament.settings(), tournament.archers());
 }
 
-QList<Archer> write(TournamentFile &tournament, ConfigDb &config, const QList<Row> &rows)
+QList<Archer> write(TournamentFile &tournament, ConfigDb &config, const QList<Row> &rows,
+                    const RegistrationStore::Progress &progress)
 {
     QList<RegistrationStore::Registration> entries;
     entries.reserve(rows.size());
     for (const Row &row : rows)
         entries << row.entry;
-    return RegistrationStore::addAll(tournament, config, entries);
+    return RegistrationStore::addAll(tournament, config, entries, progress);
+}
+
+int refusedRows(const Preview &preview)
+{
+    return preview.dataRows - int(preview.rows.size());
 }
 
 QString problemText(const Problem &problem)

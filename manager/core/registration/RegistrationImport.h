@@ -29,9 +29,14 @@ struct Problem {
 struct Preview {
     QList<Row> rows; // to be added, in file order
     QList<Problem> problems;
+    int dataRows = 0; // rows of the file below its header: every one is added or refused
     Csv::Encoding encoding = Csv::Encoding::Utf8;
     QChar separator = QLatin1Char(';');
 };
+
+// More registrations than any tournament has (the group station numbers archers up to this):
+// a file with more data rows is refused as a whole, before its rows are read.
+inline constexpr int kMostRows = 32000;
 
 // What the file would add to a tournament with `settings` whose archers are `registered`.
 // Columns are found by their header: Name (or Nachname and Vorname), Verein, Klasse, Bogen
@@ -47,7 +52,14 @@ Preview previewFile(const QString &path, TournamentFile &tournament);
 
 // Writes every row as the desk saves an archer (print marks, pool), all in one transaction.
 // Returns the archers as stored. Throws StoreError; then nothing is written.
-QList<Archer> write(TournamentFile &tournament, ConfigDb &config, const QList<Row> &rows);
+// `progress` is told as the rows are written and may stop the import (RegistrationStore::Cancelled
+// is thrown, nothing is written).
+QList<Archer> write(TournamentFile &tournament, ConfigDb &config, const QList<Row> &rows,
+                    const RegistrationStore::Progress &progress = {});
+
+// Rows of the file that are not added (each named among the problems, or all of them by a
+// problem of the whole file).
+int refusedRows(const Preview &preview);
 
 // "Zeile 4: …" or, for the file as a whole, the text alone.
 QString problemText(const Problem &problem);

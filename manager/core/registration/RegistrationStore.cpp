@@ -84,7 +84,7 @@ Saved save(TournamentFile &tournament, ConfigDb &config, const Registration &ent
 }
 
 QList<Archer> addAll(TournamentFile &tournament, ConfigDb &config,
-                     const QList<Registration> &entries)
+                     const QList<Registration> &entries, const Progress &progress)
 {
     QList<Archer> added;
     added.reserve(entries.size());
@@ -96,6 +96,8 @@ QList<Archer> addAll(TournamentFile &tournament, ConfigDb &config,
         for (const Registration &entry : entries) {
             added << writeArcher(tournament, entry, std::nullopt);
             pool << poolEntryOf(entry);
+            if (progress && !progress(int(added.size()), int(entries.size())))
+                throw Cancelled{};
         }
         if (config.isWritable())
             config.savePoolEntries(pool);

@@ -2,6 +2,7 @@
 
 #include "manager/store/Records.h"
 
+#include <functional>
 #include <optional>
 
 class ConfigDb;
@@ -37,9 +38,14 @@ std::optional<PoolEntry> lookupPool(ConfigDb &config, const QString &name);
 Saved save(TournamentFile &tournament, ConfigDb &config, const Registration &entry,
            std::optional<ArcherId> editId);
 
+// Told while a long write goes on, after `done` of `total` archers; false stops it.
+using Progress = std::function<bool(int done, int total)>;
+// Thrown when a write was stopped through its Progress: nothing of it is written.
+struct Cancelled {};
+
 // Adds every registration as save() adds one, all in one transaction: either all archers and
 // their pool rows are written, or none. Returns the archers as stored, in the given order.
 QList<Archer> addAll(TournamentFile &tournament, ConfigDb &config,
-                     const QList<Registration> &entries);
+                     const QList<Registration> &entries, const Progress &progress = {});
 
 } // namespace RegistrationStore

@@ -5,9 +5,11 @@
 #include "manager/cards/TKartenFRM.h"
 #include "manager/link/StationLink.h"
 #include "manager/print/PrintSink.h"
+#include "manager/store/TournamentFile.h"
 #include "manager/ui/Printers.h"
 #include "tests/support/MainFormFixture.h"
 #include "tests/support/PdfReadback.h"
+#include "tests/support/TestSupport.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -593,29 +595,43 @@ private slots:
 
     void pdfFile_data()
     {
-        QTest::addColumn<bool>("cancel");
-        QTest::newRow("saved") << false;
-        QTest::newRow("cancelled") << true;
+        QTest::addColumn<QString>("answer"); // "" cancels; %T is the open tournament
+        QTest::newRow("saved") << "karten.pdf";
+        QTest::newRow("cancelled") << "";
+        // The save dialog refuses the tournament file, however it is named, with an error box.
+        QTest::newRow("onto the tournament") << "%T";
+        QTest::newRow("onto a link to the tournament") << "verweis.pdf";
     }
     void pdfFile()
     {
-        QFETCH(bool, cancel);
+        QFETCH(QString, answer);
         Desk d(course(1), many(3, 3));
         d.w->setOutputFactory({}); // the real outputs
         auto *printer = d.get<QComboBox>("Drucker");
         printer->setCurrentIndex(printer->findText(Print::Printers::pdfFile()));
         d.get<QSpinBox>("Exemplare")->setValue(2);
-        const QString path = d.fx.tempPath(QStringLiteral("karten.pdf"));
+        const QString tournament = d.fx.session->tournament()->path();
+        QVERIFY(QFile::link(tournament, d.fx.tempPath(QStringLiteral("verweis.pdf"))));
+        const QByteArray before = TestSupport::fileHash(tournament);
+        const QString path = answer == QLatin1String("%T") ? tournament : d.fx.tempPath(answer);
+        const bool cancel = answer.isEmpty();
+        const bool refused = !cancel && answer != QLatin1String("karten.pdf");
         if (!cancel)
             d.fx.script.answers << path;
-        QCOMPARE(d.print(), !cancel);
+        QCOMPARE(d.print(), !cancel && !refused);
         const Dialogs::Shown &asked = d.fx.script.shown.first();
         QCOMPARE(asked.kind, Dialogs::Kind::SaveFile);
         QCOMPARE(asked.text, d.fx.folders().data + QStringLiteral("Schießkarten Hirschberg.pdf"));
-        QCOMPARE(d.fx.script.shown.size(), 1);
+        QCOMPARE(d.fx.script.shown.size(), refused ? 2 : 1);
         QVERIFY(d.atRest());
-        if (cancel) {
-            QVERIFY(!QFile::exists(path));
+        if (refused) {
+            QCOMPARE(d.fx.script.shown.last().kind, Dialogs::Kind::Error);
+            QVERIFY2(d.fx.script.shown.last().text.contains(QStringLiteral("nicht überschrieben")),
+                     qPrintable(d.fx.script.shown.last().text));
+        }
+        if (cancel || refused) {
+            QVERIFY(!QFile::exists(d.fx.tempPath(QStringLiteral("karten.pdf"))));
+            QCOMPARE(TestSupport::fileHash(tournament), before);
             QCOMPARE(d.marked().size(), 3);
             return;
         }

@@ -503,6 +503,19 @@ private slots:
         QFile written(out);
         QVERIFY(written.open(QIODevice::ReadOnly));
         QCOMPARE(written.readAll().count("\r\n"), 3);
+
+        // The save dialog refuses the open tournament and the configuration with an error box.
+        const QString tournament = fx.session->tournament()->path();
+        for (const QString &target :
+             {tournament, fx.folders().config + QStringLiteral("Korvane.cfg")}) {
+            const QByteArray before = TestSupport::fileHash(target);
+            fx.script.answers << target;
+            exportItem->trigger();
+            QCOMPARE(fx.script.shown.last().kind, Dialogs::Kind::Error);
+            QVERIFY2(fx.script.shown.last().text.contains(QStringLiteral("nicht überschrieben")),
+                     qPrintable(fx.script.shown.last().text));
+            QCOMPARE(TestSupport::fileHash(target), before);
+        }
     }
 
     // Every file dialog starts beside the open tournament until a file of its kind was chosen,

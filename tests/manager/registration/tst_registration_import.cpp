@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QListWidget>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
@@ -121,6 +122,9 @@ class TestRegistrationImport : public QObject {
 private slots:
     void preview_data();
     void preview();
+    void cancelledWhileWriting();
+    void rowLimit_data();
+    void rowLimit();
     void writesAsTheDesk();
     void thousandRegistrations();
     void failedWriteChangesNothing_data();
@@ -225,11 +229,48 @@ void TestRegistrationImport::preview_data()
         << 2 << QStringList() << QStringList{"2:" + kLongName + "|SV|Damen|LB|12"}
         << QStringList{"2:Der Name wird auf 50 Zeichen gekürzt: „" + kLongName.left(50) +
                        "“. (Hinweis)"};
+    {
+        // Nothing the desk cannot type reaches a name or a club, and the preview says so.
+        QString text = QStringLiteral("Name;Verein;Klasse;Bogen\nAn");
+        text += QChar(0);
+        text += QStringLiteral("na\x1b Alt;\u202eSV\x07;Herren;LB\nBen\x7f\u2066;SV;Herren;LB\n"
+                               "Carl\tCramer;\u0085SV;Herren;LB\n");
+        QTest::newRow("control and direction characters removed")
+            << text.toUtf8() << 2 << QStringList()
+            << QStringList{"2:Anna Alt|SV|Herren|LB|12", "3:Ben|SV|Herren|LB|12",
+                           "4:Carl Cramer|SV|Herren|LB|12"}
+            << QStringList{"2:Steuerzeichen oder Zeichen zur Schreibrichtung wurden entfernt. "
+                           "(Hinweis)",
+                           "3:Steuerzeichen oder Zeichen zur Schreibrichtung wurden entfernt. "
+                           "(Hinweis)"};
+    }
+    {
+        const QString text = QStringLiteral("Name;Klasse;Bogen\r\nMüller Jörg;Herren;LB\r\n");
+        QByteArray le;
+        for (const QChar c : text)
+            le += char(c.unicode() & 0xFF), le += char(c.unicode() >> 8);
+        QTest::newRow("UTF-16 without a mark")
+            << le << 2 << QStringList() << QStringList{"2:Müller Jörg||Herren|LB|12"}
+            << QStringList();
+    }
+    // The quote is a character of its line, and the rows behind it are read as rows.
     QTest::newRow("a quote never closed")
         << QByteArray("Name;Klasse;Bogen\nA;Herren;LB\n\"B;Herren;LB\nC;Herren;LB\n") << 2
-        << QStringList() << QStringList{"2:A||Herren|LB|12"}
-        << QStringList{"3:Ein Anführungszeichen wird nicht geschlossen; die Zeile wird nicht "
-                       "übernommen."};
+        << QStringList()
+        << QStringList{"2:A||Herren|LB|12", "3:\"B||Herren|LB|12", "4:C||Herren|LB|12"}
+        << QStringList{"3:Ein Anführungszeichen wird nicht geschlossen; es zählt als Zeichen des "
+                       "Textes. (Hinweis)"};
+    {
+        QByteArray file = "Name;Klasse;Bogen\nA;Herren;LB\n\"B;Herren;Compound\n";
+        QStringList rows{"2:A||Herren|LB|12"};
+        for (int i = 0; i < 1000; ++i) {
+            file += QStringLiteral("Schütze %1;Herren;LB\n").arg(i).toUtf8();
+            rows << QStringLiteral("%1:Schütze %2||Herren|LB|12").arg(i + 4).arg(i);
+        }
+        QTest::newRow("a quote never closed before 1,000 rows")
+            << file << 2 << QStringList() << rows
+            << QStringList{"3:Die Bogenklasse „Compound“ gibt es in diesem Turnier nicht."};
+    }
 }
 
 void TestRegistrationImport::preview()
@@ -242,6 +283,51 @@ void TestRegistrationImport::preview()
     const Preview p = RegistrationImport::preview(file, settings(dauer), registered(already));
     QCOMPARE(shownRows(p), rows);
     QCOMPARE(shownProblems(p), problems);
+
+    // The counts add up: every data row of the file is taken or named as refused.
+    const QList<Csv::Record> records = Csv::read(file).records;
+    QCOMPARE(p.dataRows, qMax(0, int(records.size()) - 1));
+    QCOMPARE(int(p.rows.size()) + RegistrationImport::refusedRows(p), p.dataRows);
+    QSet<int> named;
+    bool wholeFile = false;
+    for (const Problem &pr : p.problems) {
+        wholeFile = wholeFile || (pr.line == 0 && pr.skipped);
+        if (pr.skipped)
+            named.insert(pr.line);
+    }
+    for (const Row &r : p.rows)
+        QVERIFY(!named.contains(r.line));
+    if (!wholeFile)
+        QCOMPARE(int(named.size()), RegistrationImport::refusedRows(p));
+}
+
+// More rows than a tournament takes are refused as a whole, before the rows are read; the
+// bound itself is still taken.
+void TestRegistrationImport::rowLimit_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("32,000") << 32000 << false;
+    QTest::newRow("32,001") << 32001 << true;
+    QTest::newRow("40,000") << 40000 << true;
+}
+
+void TestRegistrationImport::rowLimit()
+{
+    QFETCH(int, count);
+    QFETCH(bool, refused);
+    QByteArray file = "Name;Klasse;Bogen\n";
+    for (int i = 0; i < count; ++i)
+        file += "Sch\xC3\xBCtze " + QByteArray::number(i) + ";Herren;LB\n";
+    const Preview p = RegistrationImport::preview(file, settings(2), {});
+    if (!refused) {
+        QCOMPARE(p.rows.size(), count);
+        QCOMPARE(p.problems.size(), 0);
+        return;
+    }
+    QCOMPARE(p.rows.size(), 0);
+    QCOMPARE(shownProblems(p), QStringList{"0:Die Datei enthält mehr als 32.000 Anmeldungen, mehr "
+                                           "als ein Turnier aufnimmt; es wird nichts übernommen."});
 }
 
 void TestRegistrationImport::writesAsTheDesk()
@@ -437,6 +523,57 @@ void TestRegistrationImport::fromTheMenu()
         for (const Archer &a : result)
             sent << QStringLiteral("%1:%2:0").arg(a.id).arg(a.name);
     QCOMPARE(station.archers, sent);
+}
+
+// A long import shows its progress and "Abbrechen" stops it: nothing is written, nothing sent,
+// and the files take the next import.
+void TestRegistrationImport::cancelledWhileWriting()
+{
+    Files f;
+    QByteArray file = "Name;Klasse;Bogen\n";
+    for (int i = 0; i < 3000; ++i)
+        file += "Sch\xC3\xBCtze " + QByteArray::number(i) + ";Herren;LB\n";
+    QFile csv(f.dir.filePath("viele.csv"));
+    QVERIFY(csv.open(QIODevice::WriteOnly));
+    csv.write(file);
+    csv.close();
+    // Every row takes a while, as on a slow disk.
+    f.tournament->db().exec(
+        "CREATE TRIGGER \"langsam\" BEFORE INSERT ON \"Schütze\" BEGIN SELECT COUNT(*) FROM "
+        "(WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 200000) "
+        "SELECT x FROM c); END");
+    Dialogs::Script script;
+    script.answers << csv.fileName();
+    Dialogs::install(&script);
+    FakeStation station;
+    station.connected = true;
+    bool progressSeen = false;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto *preview = qobject_cast<ImportPreviewDialog *>(QApplication::activeModalWidget()))
+            preview->findChild<QPushButton *>("Importieren")->click();
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *progress = qobject_cast<QProgressDialog *>(w);
+                progress && progress->isVisible() && progress->value() > 0) {
+                progressSeen = true;
+                progress->findChild<QPushButton *>()->click();
+            }
+    });
+    poll.start();
+    const QList<Archer> result =
+        ImportRegistrations::run(nullptr, *f.tournament, f.config, station, f.dir.path());
+    poll.stop();
+    Dialogs::install(nullptr);
+    QVERIFY(progressSeen);
+    QVERIFY(result.isEmpty());
+    QCOMPARE(f.tournament->archerCount(), 0);
+    QCOMPARE(f.poolRows(), 0);
+    QCOMPARE(script.shown.size(), 1); // the file dialog; no error box
+    QCOMPARE(station.archers, QStringList{});
+    f.tournament->db().exec("DROP TRIGGER \"langsam\"");
+    const Preview p = previewFile(csv.fileName(), *f.tournament);
+    QCOMPARE(write(*f.tournament, f.config, p.rows).size(), 3000);
 }
 
 QTEST_MAIN(TestRegistrationImport)

@@ -6,6 +6,8 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QtTest>
+#include <csignal>
+#include <sys/resource.h>
 
 namespace {
 
@@ -43,11 +45,13 @@ struct Fixture {
     QSignalSpy made{&backup, &TournamentBackup::backupMade};
     QSignalSpy failed{&backup, &TournamentBackup::backupFailed};
 
+    // The backups are named after the file: "Demo-Turnier <time>.tm3".
     explicit Fixture(const QString &subfolder = QString())
     {
         QDir().mkpath(dir.filePath(subfolder));
         path = TestSupport::copyTemplate(dir, "Korvane.abs",
-                                         subfolder.isEmpty() ? "t.tm3" : subfolder + "/t.tm3");
+                                         subfolder.isEmpty() ? "Demo-Turnier.tm3"
+                                                             : subfolder + "/Demo-Turnier.tm3");
         file = TournamentFile::open(path);
         TournamentSettings s;
         s.name = QStringLiteral("Demo-Turnier");
@@ -70,7 +74,7 @@ struct Fixture {
     // Starts watching the tournament and waits for the copy this may have started.
     void start()
     {
-        backup.start(path, "Demo-Turnier");
+        backup.start(path);
         backup.waitForCopy();
     }
     bool backupNow()
@@ -108,6 +112,9 @@ private slots:
     void newestKept();
     void failureReportedOnce();
     void openedBackupGetsNone();
+    void seriesPerFile();
+    void engineErrorSaidInGerman();
+    void staleParts();
     void fileNames_data();
     void fileNames();
 };
@@ -287,6 +294,97 @@ void TestBackup::openedBackupGetsNone()
     QCOMPARE(f.made.size(), 0);
     QCOMPARE(f.failed.size(), 0);
     QVERIFY(!QFileInfo::exists(f.dir.filePath("Sicherungen/Sicherungen")));
+}
+
+// Two files of one tournament name in one folder: each keeps a series of its own, and each is
+// backed up by what its own series holds.
+void TestBackup::seriesPerFile()
+{
+    QTemporaryDir dir;
+    QString paths[2];
+    for (int i = 0; i < 2; ++i) {
+        paths[i] = TestSupport::copyTemplate(dir, "Korvane.abs", i == 0 ? "A.tm3" : "B.tm3");
+        TournamentSettings s;
+        s.name = QStringLiteral("Vereinsturnier");
+        TournamentFile::open(paths[i])->saveSettings(s);
+    }
+    const QString folder = TournamentBackup::folderFor(paths[0]);
+    auto addArcher = [](const QString &path) {
+        Archer a;
+        a.name = QStringLiteral("Neu");
+        TournamentFile::open(path)->insertArcher(a);
+    };
+    TournamentBackup backup;
+    backup.start(paths[0]);
+    backup.stop();
+    QCOMPARE(TournamentBackup::backupsOf(folder, "A").size(), 1);
+    // A changes while it is closed; then B is backed up more often than a series keeps.
+    addArcher(paths[0]);
+    backup.start(paths[1]);
+    backup.waitForCopy();
+    for (int i = 0; i < TournamentBackup::kKept + 2; ++i) {
+        addArcher(paths[1]);
+        QVERIFY(backup.backupIfChanged());
+        backup.waitForCopy();
+    }
+    backup.stop();
+    QCOMPARE(TournamentBackup::backupsOf(folder, "B").size(), TournamentBackup::kKept);
+    QCOMPARE(TournamentBackup::backupsOf(folder, "A").size(), 1);
+    // Opened again, A gets the backup its change calls for, although B's are younger.
+    QSignalSpy made(&backup, &TournamentBackup::backupMade);
+    backup.start(paths[0]);
+    backup.waitForCopy();
+    QCOMPARE(made.size(), 1);
+    const QStringList a = TournamentBackup::backupsOf(folder, "A");
+    QCOMPARE(a.size(), 2);
+    QCOMPARE(contentsOf(a.first()).archers, 1);
+}
+
+// A disk that refuses the copy's writes: one German sentence with the engine's short text in
+// parentheses (none of the driver's words), and no part file left behind.
+void TestBackup::engineErrorSaidInGerman()
+{
+    Fixture f;
+    f.addArchers(200);
+    const qint64 size = QFileInfo(f.path).size();
+    // Files of this process may not grow beyond half the tournament: the copy's writes fail.
+    struct rlimit before;
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit bound = before;
+    bound.rlim_cur = rlim_t(size / 2 + 100);
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &bound), 0);
+    f.start();
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &before), 0);
+    std::signal(SIGXFSZ, oldHandler);
+    QCOMPARE(f.made.size(), 0);
+    QCOMPARE(f.failed.size(), 1);
+    QCOMPARE(f.failed.first().first().toString(),
+             QStringLiteral("Die Sicherung des Turniers ist fehlgeschlagen: Die Datei kann nicht "
+                            "gelesen oder geschrieben werden (disk I/O error)"));
+    QCOMPARE(QDir(f.folder()).entryList({"*.teil*"}, QDir::Files), QStringList{});
+}
+
+// A copy killed half-way leaves its part file and journal; the next backup of that file removes
+// them, and leaves the parts of other files and everything else alone.
+void TestBackup::staleParts()
+{
+    Fixture f;
+    const QDateTime killed(QDate(2024, 5, 18), QTime(14, 3, 7));
+    const QString ours = TournamentBackup::fileName("Demo-Turnier", killed) + ".teil";
+    const QString theirs = TournamentBackup::fileName("Anderes", killed) + ".teil";
+    const QStringList left{ours, ours + "-journal", theirs, "Notizen.teil"};
+    QDir().mkpath(f.folder());
+    for (const QString &name : left) {
+        QFile part(f.folder() + name);
+        QVERIFY(part.open(QIODevice::WriteOnly));
+        part.write("halb");
+    }
+    f.start();
+    QCOMPARE(f.made.size(), 1);
+    QDir folder(f.folder());
+    QCOMPARE(folder.entryList({"*.teil*"}, QDir::Files), (QStringList{theirs, "Notizen.teil"}));
+    QCOMPARE(f.backups().size(), 1);
 }
 
 void TestBackup::fileNames_data()

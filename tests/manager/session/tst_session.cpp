@@ -37,10 +37,10 @@ void TestSession::announcesCommittedWritesAndBacksUp()
     QSignalSpy changed(&session, &Session::changed);
     session.createTournament(path, settings, false);
 
-    // Opened: its first backup, named after the tournament.
+    // Opened: its first backup, named after the file.
     session.backup().waitForCopy();
     const QString backups = TournamentBackup::folderFor(path);
-    QCOMPARE(TournamentBackup::backupsOf(backups, QStringLiteral("Frühjahr")).size(), 1);
+    QCOMPARE(TournamentBackup::backupsOf(backups, QStringLiteral("t")).size(), 1);
 
     // A write of the file, by whoever makes it, is announced once it is committed.
     changed.clear();
@@ -55,13 +55,14 @@ void TestSession::announcesCommittedWritesAndBacksUp()
     QVERIFY_THROWS_EXCEPTION(StoreError, session.tournament()->writePoints(id + 1, PointsWrite()));
     QCOMPARE(changed.size(), 2);
 
-    // Renamed by its settings: the next backup carries the new name.
+    // Renamed by its settings: the next backup stays in the file's series.
     settings.name = QStringLiteral("Herbst");
     session.saveSettings(settings, false);
     QVERIFY(changed.last().at(0).value<TournamentChanges>().testFlag(TournamentChange::Settings));
     QVERIFY(session.backup().backupIfChanged());
     session.backup().waitForCopy();
-    QCOMPARE(TournamentBackup::backupsOf(backups, QStringLiteral("Herbst")).size(), 1);
+    QCOMPARE(TournamentBackup::backupsOf(backups, QStringLiteral("t")).size(), 2);
+    QCOMPARE(TournamentBackup::backupsOf(backups, QStringLiteral("Herbst")).size(), 0);
 
     // Closed: nothing more is announced, nothing more backed up.
     session.close();

@@ -4,6 +4,7 @@
 #include <QNetworkProxy>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 QList<QByteArray> HttpStandIn::Request::values(const QByteArray &name) const
 {
@@ -112,10 +113,11 @@ void HttpStandIn::answer(QTcpSocket *socket, const Request &request)
     if (route.silent)
         return;
     const bool head = request.method == "HEAD";
-    QByteArray out = "HTTP/1.1 " + QByteArray::number(route.status) + ' ' +
-                     (route.status == 200   ? "OK"
-                      : route.status == 404 ? "Not Found"
-                                            : "Status") +
+    const int status = head && route.headStatus ? route.headStatus : route.status;
+    QByteArray out = "HTTP/1.1 " + QByteArray::number(status) + ' ' +
+                     (status == 200   ? "OK"
+                      : status == 404 ? "Not Found"
+                                      : "Status") +
                      "\r\nConnection: close\r\nContent-Type: application/octet-stream\r\n";
     for (const auto &h : route.extraHeaders)
         out += h.first + ": " + h.second + "\r\n";
@@ -128,6 +130,11 @@ void HttpStandIn::answer(QTcpSocket *socket, const Request &request)
         socket->disconnectFromHost();
         return;
     }
+    if (route.endless) {
+        socket->write(out);
+        sendEndless(socket, route);
+        return;
+    }
     if (route.stallAfter >= 0) {
         socket->write(out + route.body.left(route.stallAfter));
         m_stalled.append({socket, route.body.mid(route.stallAfter),
@@ -136,4 +143,38 @@ void HttpStandIn::answer(QTcpSocket *socket, const Request &request)
     }
     socket->write(out + route.body);
     socket->disconnectFromHost();
+}
+
+void HttpStandIn::sendEndless(QTcpSocket *socket, const Route &route)
+{
+    m_endless.append(socket);
+    const QByteArray chunk = route.body.isEmpty() ? QByteArray(64 * 1024, 'x') : route.body;
+    if (route.dripMs > 0) {
+        auto *timer = new QTimer(socket);
+        auto next = std::make_shared<qsizetype>(0);
+        connect(timer, &QTimer::timeout, socket, [this, socket, chunk, next] {
+            socket->write(chunk.mid(*next % chunk.size(), 1));
+            ++*next;
+            ++m_endlessSent;
+        });
+        timer->start(route.dripMs);
+        return;
+    }
+    // Refilled whenever the system has taken what was written: as fast as the client reads.
+    auto refill = [this, socket, chunk] {
+        while (socket->bytesToWrite() < 4 * chunk.size()) {
+            socket->write(chunk);
+            m_endlessSent += chunk.size();
+        }
+    };
+    connect(socket, &QTcpSocket::bytesWritten, socket, refill);
+    refill();
+}
+
+int HttpStandIn::endlessOpen() const
+{
+    int n = 0;
+    for (const auto &s : m_endless)
+        n += s && s->state() == QAbstractSocket::ConnectedState;
+    return n;
 }

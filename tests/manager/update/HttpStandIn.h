@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPair>
 #include <QPointer>
+#include <atomic>
 
 class QTcpServer;
 class QTcpSocket;
@@ -28,7 +29,12 @@ public:
         qint64 stallAfter = -1;
         // Accepts the request and never answers.
         bool silent = false;
+        // The body never ends: `body` (64 KiB when empty) is sent again and again, as fast as
+        // the client takes it (dripMs 0) or one byte every dripMs milliseconds.
+        bool endless = false;
+        int dripMs = 0;
         QList<QPair<QByteArray, QByteArray>> extraHeaders = {};
+        int headStatus = 0; // the status of a HEAD answer; 0: `status`
     };
     struct Request {
         QByteArray method;
@@ -54,6 +60,9 @@ public:
     int requestCount(const QByteArray &method, const QByteArray &path) const;
     // Body bytes sent so far by stalled answers.
     qint64 stalledSent() const;
+    // Body bytes sent so far by endless answers, and how many of them are still open.
+    qint64 endlessSent() const { return m_endlessSent; }
+    int endlessOpen() const;
 
 private:
     struct Stalled {
@@ -64,10 +73,13 @@ private:
     void accept();
     void read(QTcpSocket *socket);
     void answer(QTcpSocket *socket, const Request &request);
+    void sendEndless(QTcpSocket *socket, const Route &route);
 
     QTcpServer *m_server = nullptr;
     QHash<QByteArray, Route> m_routes;
     QHash<QTcpSocket *, QByteArray> m_buffers;
     QList<Request> m_requests;
     QList<Stalled> m_stalled;
+    QList<QPointer<QTcpSocket>> m_endless;
+    std::atomic<qint64> m_endlessSent = 0; // read by a test on another thread
 };

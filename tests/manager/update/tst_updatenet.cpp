@@ -9,12 +9,15 @@
 #include "tests/support/Netns.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QNetworkProxy>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
 #include <QtTest>
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -117,9 +120,11 @@ private:
         QList<qint64> sizes;
         QList<qint64> progress;
     };
-    Download download(HttpStandIn &server, UpdateHttp::Timeouts timeouts = kQuick)
+    Download download(HttpStandIn &server, UpdateHttp::Timeouts timeouts = kQuick,
+                      qint64 mostBytes = UpdateDownloader::kMostBytes)
     {
         UpdateDownloader downloader;
+        downloader.setMostBytes(mostBytes);
         Download d;
         connect(&downloader, &UpdateDownloader::sizeKnown, this, [&](qint64 s) { d.sizes << s; });
         connect(&downloader, &UpdateDownloader::progress, this, [&](qint64 n) { d.progress << n; });
@@ -425,6 +430,161 @@ private slots:
         QCOMPARE(d.sizes, QList<qint64>{});
         QCOMPARE(server.requestCount("GET", kSetupPath), 0);
         QCOMPARE(leftInTemp(), QStringList{});
+    }
+
+    // A server whose answer never ends: the download stops at its bound, an error status ends it
+    // at once, and a size beyond the bound is refused before the file is asked for. Nothing of
+    // it stays in the temporary location, and the stand-in's answer is no longer read.
+    void boundedDownload_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<qint64>("headLength"); // -1 none
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<int>("gets"); // GET requests of the setup file
+        QTest::newRow("endless, no size announced") << 200 << qint64(-1) << "größer als 2 MB" << 1;
+        QTest::newRow("endless, a small size announced")
+            << 200 << qint64(100000) << "größer als angekündigt" << 1;
+        QTest::newRow("endless error page") << 404 << qint64(-1) << "HTTP-Status 404" << 1;
+        QTest::newRow("announced size beyond the bound")
+            << 200 << qint64(300) * 1024 * 1024 << "300 MB zu groß" << 0;
+    }
+    void boundedDownload()
+    {
+        QFETCH(int, status);
+        QFETCH(qint64, headLength);
+        QFETCH(QString, reason);
+        QFETCH(int, gets);
+        HttpStandIn server;
+        QVERIFY(server.listen());
+        HttpStandIn::Route route{status, {}, headLength};
+        route.headStatus = 200;
+        route.endless = true;
+        route.getLength = false;
+        server.setRoute(kSetupPath, route);
+        const qint64 bound = 2 * 1024 * 1024;
+        const Download d =
+            download(server, kQuick, headLength > bound ? UpdateDownloader::kMostBytes : bound);
+        QCOMPARE(d.result.outcome, UpdateDownloader::Outcome::DownloadFailed);
+        QVERIFY2(d.result.reason.contains(reason), qPrintable(d.result.reason));
+        QCOMPARE(server.requestCount("GET", kSetupPath), gets);
+        QCOMPARE(server.requestCount("GET", kSetupPath + ".sig"), 0);
+        QVERIFY(d.progress.isEmpty() || d.progress.last() <= bound);
+        QCOMPARE(leftInTemp(), QStringList{});
+        QTRY_COMPARE(server.endlessOpen(), 0);
+        // What was sent at all is the bound and what the system's buffers held, not more.
+        QVERIFY2(server.endlessSent() < bound + 32 * 1024 * 1024,
+                 qPrintable(QString::number(server.endlessSent())));
+    }
+
+    // "Abbrechen" is answered at once while a server streams without end: the transfer never
+    // holds the window for long.
+    void cancelDuringEndlessDownload()
+    {
+        HttpStandIn server;
+        QVERIFY(server.listen());
+        HttpStandIn::Route route{200, {}, -1};
+        route.endless = true;
+        route.getLength = false;
+        server.setRoute(kSetupPath, route);
+        UpdateDownloader downloader;
+        QSignalSpy done(&downloader, &UpdateDownloader::finished);
+        QSignalSpy progress(&downloader, &UpdateDownloader::progress);
+        downloader.start(QUrl(server.baseUrl() + kSetupPath), m_publisher.publicKey, kQuick);
+        QTRY_VERIFY(!progress.isEmpty() && progress.last().first().toLongLong() > 1024 * 1024);
+        QElapsedTimer clock;
+        clock.start();
+        QTimer::singleShot(100, &downloader, &UpdateDownloader::cancel);
+        QVERIFY(done.wait(5000));
+        QVERIFY2(clock.elapsed() < 1100, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(done.first().first().value<UpdateDownloader::Result>().outcome,
+                 UpdateDownloader::Outcome::Cancelled);
+        QCOMPARE(leftInTemp(), QStringList{});
+    }
+
+    // A window that is busy for a moment does not let the transfer read ahead without bound: what
+    // the server has sent beyond what the download has taken stays within the system's socket
+    // buffers and the transfer's small read buffer. The server runs on a thread of its own, as
+    // a real one runs on another computer.
+    void readsAheadBounded()
+    {
+        QThread serverThread;
+        serverThread.start();
+        auto *server = new HttpStandIn;
+        server->moveToThread(&serverThread);
+        const auto stop = qScopeGuard([&] {
+            QMetaObject::invokeMethod(server, &QObject::deleteLater);
+            serverThread.quit();
+            serverThread.wait(5000);
+        });
+        bool listening = false;
+        QMetaObject::invokeMethod(
+            server,
+            [&] {
+                listening = server->listen();
+                HttpStandIn::Route route{200, {}, -1};
+                route.endless = true;
+                route.getLength = false;
+                server->setRoute(kSetupPath, route);
+            },
+            Qt::BlockingQueuedConnection);
+        QVERIFY(listening);
+        UpdateDownloader downloader;
+        QSignalSpy done(&downloader, &UpdateDownloader::finished);
+        qint64 ahead = 0;
+        bool busy = false;
+        connect(&downloader, &UpdateDownloader::progress, this, [&](qint64 received) {
+            if (!busy) {
+                busy = true;
+                QThread::msleep(500); // the window is busy
+                return;
+            }
+            ahead = qMax(ahead, server->endlessSent() - received);
+            if (received > 40 * 1024 * 1024)
+                downloader.cancel();
+        });
+        downloader.start(QUrl(server->baseUrl() + kSetupPath), m_publisher.publicKey, kQuick);
+        QVERIFY(done.wait(30000));
+        QCOMPARE(done.first().first().value<UpdateDownloader::Result>().outcome,
+                 UpdateDownloader::Outcome::Cancelled);
+        QVERIFY2(ahead < 32 * 1024 * 1024, qPrintable(QString::number(ahead)));
+    }
+
+    // A version file dripped a byte at a time never ends the silence time-out; the check's total
+    // bound does.
+    void drippingVersionFile()
+    {
+        HttpStandIn server;
+        QVERIFY(server.listen());
+        HttpStandIn::Route route{200, "21"};
+        route.endless = true;
+        route.dripMs = 50;
+        route.getLength = false;
+        server.setRoute("/Korvane/Ver.txt", route);
+        QElapsedTimer clock;
+        clock.start();
+        const UpdateChecker::Result r = check(server.baseUrl(), {2000, 10000, 1000});
+        QCOMPARE(r.outcome, UpdateChecker::Outcome::Failed);
+        QVERIFY2(r.reason.contains("Zeitüberschreitung"), qPrintable(r.reason));
+        QVERIFY(clock.elapsed() < 5000);
+        // The start-up check has such a bound.
+        QVERIFY(UpdateHttp::kStartupCheck.totalMs > 0 &&
+                UpdateHttp::kStartupCheck.totalMs <= 60000);
+    }
+
+    // The folders earlier downloads left (a verified setup kept for its installer, a download
+    // the program was killed in) go at the next start; nothing else in the temporary location.
+    void leftoversRemoved()
+    {
+        QDir temp(m_tmp->path());
+        QVERIFY(temp.mkpath("Korvane-Update-a1B2c3/tief"));
+        QVERIFY(temp.mkpath("Korvane-Update-XyZ789"));
+        QVERIFY(temp.mkpath("Anderes"));
+        QFile setup(temp.filePath("Korvane-Update-a1B2c3/KorvaneSetup.deb"));
+        QVERIFY(setup.open(QIODevice::WriteOnly));
+        setup.write("alt");
+        setup.close();
+        UpdateDownloader::removeLeftovers();
+        QCOMPARE(leftInTemp(), QStringList{"Anderes"});
     }
 
     void stopMidway_data()

@@ -87,6 +87,8 @@ private slots:
     void writesCards();
     void failsCleanly_data();
     void failsCleanly();
+    void refusesTargetCounts_data();
+    void refusesTargetCounts();
     void failureKeepsAnEarlierFile();
     void helpListsTheExport();
 };
@@ -198,6 +200,43 @@ void TestCardExport::failsCleanly()
              qPrintable(r.err));
     QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("*.pdf*")}, QDir::Files), QStringList{});
     QCOMPARE(stillToPrint(tournament), before);
+}
+
+// A target count outside 1 to 56 is refused by name before a page is made.
+void TestCardExport::refusesTargetCounts_data()
+{
+    QTest::addColumn<int>("targets");
+    QTest::addColumn<bool>("printed");
+    QTest::newRow("none") << 0 << false;
+    QTest::newRow("negative") << -3 << false;
+    QTest::newRow("one") << 1 << true;
+    QTest::newRow("56") << 56 << true;
+    QTest::newRow("57") << 57 << false;
+    QTest::newRow("10,000") << 10000 << false;
+}
+
+void TestCardExport::refusesTargetCounts()
+{
+    QFETCH(int, targets);
+    QFETCH(bool, printed);
+    QTemporaryDir dir;
+    const QString tournament = makeTournament(dir);
+    {
+        // As another program may have written it: our own files refuse such a count.
+        auto file = TournamentFile::open(tournament);
+        file->db().exec(QStringLiteral("PRAGMA ignore_check_constraints = ON"));
+        file->db().exec(QStringLiteral("UPDATE \"Turnier\" SET \"AnzZiele\" = ?"), {targets});
+    }
+    const QString pdf = dir.filePath(QStringLiteral("karten.pdf"));
+    const Result r =
+        korvane({"--print-cards", tournament, "--pdf", pdf, "--selection", "all", "--day", "both"});
+    QCOMPARE(r.exitCode == 0, printed);
+    QCOMPARE(QFileInfo::exists(pdf), printed);
+    if (!printed) {
+        QCOMPARE(r.err.count(QLatin1Char('\n')), 1);
+        QVERIFY2(r.err.contains(QStringLiteral("Die Zahl der Ziele (%1)").arg(targets)),
+                 qPrintable(r.err));
+    }
 }
 
 void TestCardExport::failureKeepsAnEarlierFile()

@@ -52,6 +52,18 @@ void TestCsv::encoding_data()
     for (const QChar c : text)
         utf16 += char(c.unicode() & 0xFF), utf16 += char(c.unicode() >> 8);
     QTest::newRow("UTF-16 with mark") << utf16 << Csv::Encoding::Utf16 << text;
+    // Without a mark the zero bytes of its Latin letters give UTF-16 away, in either order.
+    const QString list = QStringLiteral("Name;Klasse;Bogen\r\nMüller Jörg;Herren;LB\r\n");
+    QByteArray le, be;
+    for (const QChar c : list) {
+        le += char(c.unicode() & 0xFF), le += char(c.unicode() >> 8);
+        be += char(c.unicode() >> 8), be += char(c.unicode() & 0xFF);
+    }
+    QTest::newRow("UTF-16 LE without mark") << le << Csv::Encoding::Utf16Le << list;
+    QTest::newRow("UTF-16 BE without mark") << be << Csv::Encoding::Utf16Be << list;
+    QTest::newRow("a stray zero byte is no UTF-16")
+        << QByteArray("Name;Verein\nAnna\0Alt;SV\n", 23) << Csv::Encoding::Utf8
+        << QString::fromUtf8("Name;Verein\nAnna\0Alt;SV\n", 23);
     QTest::newRow("empty") << QByteArray() << Csv::Encoding::Utf8 << QString();
 }
 
@@ -109,8 +121,14 @@ void TestCsv::records_data()
     QTest::newRow("blanks before an opening quote") << "a; \"b;c\"\n" << QStringList{"1:a|b;c"};
     QTest::newRow("quote inside a field is a character") << "12\" Zoll;x\n"
                                                          << QStringList{"1:12\" Zoll|x"};
+    // A quote that is never closed is a character of its line; the rows behind it stay rows.
     QTest::newRow("quote never closed") << "a;b\n\"Meier;x\nc;d\n"
-                                        << QStringList{"1:a|b", "2:Meier;x\nc;d\n (offen)"};
+                                        << QStringList{"1:a|b", "2:\"Meier|x (offen)", "3:c|d"};
+    QTest::newRow("quote never closed, after blanks and closed quotes")
+        << "\"a\";b\n  \"Meier;x\r\nc;\"\"d\"\"\ne;f"
+        << QStringList{"1:a|b", "2:  \"Meier|x (offen)", "3:c|d\"\"", "4:e|f"};
+    QTest::newRow("quote never closed in the last field")
+        << "a;b\nc;\"d" << QStringList{"1:a|b", "2:c|\"d (offen)"};
 }
 
 void TestCsv::records()

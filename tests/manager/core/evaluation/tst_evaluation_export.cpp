@@ -1,5 +1,6 @@
-// Korvane --print-list: each list into a PDF without a window, with the same effect on the file
-// as the desk; errors as one line on stderr, a non-zero exit and no PDF.
+// Korvane --print-list: each list into a PDF without a window, composed as the desk composes it
+// (a ranking numbers its places) while the file is only read; errors as one line on stderr, a
+// non-zero exit and no PDF.
 #include "tests/manager/core/evaluation/EvaluationFixture.h"
 
 #include <QFile>
@@ -61,33 +62,29 @@ private slots:
 void TestEvaluationExport::lists_data()
 {
     QTest::addColumn<QStringList>("options");
-    QTest::addColumn<QStringList>("lines");  // texts the PDF holds
-    QTest::addColumn<QStringList>("places"); // Name:Platz in the file afterwards
+    QTest::addColumn<QStringList>("lines"); // texts the PDF holds, places included
 
     QTest::newRow("overview") << QStringList{"--list", "overview"}
                               << QStringList{"Punkteübersicht Sommer 3D", "Ast, Bea (LB)",
-                                             "Linde, Hans (LB)"}
-                              << QStringList{"Ast, Bea:-", "Birke, Cora:-", "Linde, Hans:-"};
-    QTest::newRow("ranking of all")
-        << QStringList{"--list", "ranking"} << QStringList{"Ergebnis Sommer 3D", "Alle    Alle"}
-        << QStringList{"Ast, Bea:2", "Birke, Cora:3", "Linde, Hans:1"};
+                                             "Linde, Hans (LB)"};
+    QTest::newRow("ranking of all") << QStringList{"--list", "ranking"}
+                                    << QStringList{"Ergebnis Sommer 3D", "Alle    Alle",
+                                                   "1 Linde, Hans", "2 Ast, Bea", "3 Birke, Cora"};
     QTest::newRow("ranking of a class and bow")
         << QStringList{"--list", "ranking", "--class", "Damen", "--bow", "LB"}
-        << QStringList{"Ergebnis Sommer 3D", "Damen    LB", "Ast, Bea"}
-        << QStringList{"Ast, Bea:1", "Birke, Cora:99", "Linde, Hans:99"};
+        << QStringList{"Ergebnis Sommer 3D", "Damen    LB", "1 Ast, Bea"};
     QTest::newRow("Scheibenschoner")
         << QStringList{"--list", "schoner"}
-        << QStringList{"Scheibenschoner Sommer 3D", "Birke, Cora (Damen)"}
-        << QStringList{"Ast, Bea:99", "Birke, Cora:99", "Linde, Hans:99"};
+        << QStringList{"Scheibenschoner Sommer 3D", "Birke, Cora (Damen)"};
 }
 
 void TestEvaluationExport::lists()
 {
     QFETCH(QStringList, options);
     QFETCH(QStringList, lines);
-    QFETCH(QStringList, places);
     Fixture fx(tournament());
     fx.file.reset(); // the export opens the file itself
+    const QByteArray before = TestSupport::fileHash(fx.path);
     const QString pdf = fx.dir.filePath(QStringLiteral("liste.pdf"));
     const Run run = korvane(QStringList{"--print-list", fx.path, "--pdf", pdf} + options);
     QCOMPARE(run.err, QString());
@@ -98,8 +95,8 @@ void TestEvaluationExport::lists()
     for (const QString &line : lines)
         QVERIFY2(text.simplified().contains(line.simplified()),
                  qPrintable(line + QStringLiteral(" not in:\n") + text));
-    fx.file = TournamentFile::open(fx.path);
-    QCOMPARE(fx.storedPlaces(), places);
+    // The places are the list's; the file is as it was.
+    QCOMPARE(TestSupport::fileHash(fx.path), before);
 }
 
 void TestEvaluationExport::errors_data()

@@ -215,6 +215,51 @@ private slots:
                  QStringList{});
     }
 
+    // Numbers come out as the file stores them, at 64 bits: a value beyond 32 bits that another
+    // program wrote is never wrapped.
+    void numbersAsStored_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<qint64>("value");
+        QTest::addColumn<int>("cell"); // column of the sheet
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("group 2^31") << "Gruppe" << (qint64(1) << 31) << 5 << "2147483648";
+        QTest::newRow("day 1 beyond 32 bits")
+            << "Punkte1" << qint64(5000000000) << 6 << "5000000000";
+        QTest::newRow("total beyond 32 bits")
+            << "Punkte2" << qint64(4294967296) << 8 << "4294967546";
+        QTest::newRow("kills beyond 32 bits")
+            << "Kill" << (qint64(1) << 40) << 9 << "1099511627776";
+        QTest::newRow("negative group") << "Gruppe" << qint64(-3000000000) << 5 << "-3000000000";
+    }
+    void numbersAsStored()
+    {
+        QFETCH(QString, column);
+        QFETCH(qint64, value);
+        QFETCH(int, cell);
+        QFETCH(QString, shown);
+        QTemporaryDir dir;
+        const QString tournament = makeTournament(dir);
+        {
+            // As another program may have written it: our own files refuse such values.
+            auto file = TournamentFile::open(tournament);
+            file->db().exec(QStringLiteral("PRAGMA ignore_check_constraints = ON"));
+            file->db().exec(
+                QStringLiteral("UPDATE \"Schütze\" SET \"%1\" = ? WHERE \"Name\" = ?").arg(column),
+                {value, QStringLiteral("Öztürk, Ayşe")});
+        }
+        const QString csv = dir.filePath(QStringLiteral("ergebnisse.csv"));
+        const TestSupport::Run r =
+            TestSupport::korvaneWithoutDisplay({"--export-results", tournament, "--csv", csv});
+        QCOMPARE(r.exitCode, 0);
+        const Csv::Table table = Csv::read(readAll(csv));
+        QStringList row;
+        for (const Csv::Record &record : table.records)
+            if (record.fields.value(3) == QStringLiteral("Öztürk, Ayşe"))
+                row = record.fields;
+        QCOMPARE(row.value(cell), shown);
+    }
+
     // A failed export replaces nothing: an earlier file stays whole, and a target that cannot be
     // written is named.
     void failureKeepsTheEarlierFile()
