@@ -115,9 +115,12 @@ bool StationStore::open(const QString &templatePath)
         m_open = probe.exec(QStringLiteral("SELECT \"ID\", \"Name\", \"Gruppe\" FROM \"Schütze\" "
                                            "LIMIT 0"));
         // The copy lives for one run and is rebuilt by every manager connection: waiting for
-        // the disk on each write would only slow the board down under a stream of records.
-        if (m_open)
+        // the disk on each write, or a journal file made and removed for every batch of records,
+        // would only slow the board down under a stream of records. A rollback still works.
+        if (m_open) {
             probe.exec(QStringLiteral("PRAGMA synchronous = OFF"));
+            probe.exec(QStringLiteral("PRAGMA journal_mode = MEMORY"));
+        }
     }
     if (!m_open)
         close();

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <tuple>
 
 class TestStore : public QObject {
     Q_OBJECT
@@ -292,14 +293,11 @@ void TestStore::textsAreCutToTheirWidth()
     QVERIFY(!back.gruppe.has_value());
     // Added and returned as stored, without reading it back.
     const Archer added = file->addArcher(a);
-    const Archer stored = *file->archer(added.id);
-    QCOMPARE(added.name, stored.name);
-    QCOMPARE(added.verein, stored.verein);
-    QCOMPARE(added.klasse, stored.klasse);
-    QCOMPARE(added.bogen, stored.bogen);
-    QCOMPARE(added.anwTage, stored.anwTage);
-    QCOMPARE(added.gruppe, stored.gruppe);
-    QCOMPARE(added.szDruck1, stored.szDruck1);
+    const auto fields = [](const Archer &x) {
+        return std::tuple(x.id, x.name, x.verein, x.klasse, x.bogen, x.anwTage, x.gruppe,
+                          x.szDruck1, x.szDruck2, x.wertung);
+    };
+    QVERIFY(fields(added) == fields(*file->archer(added.id)));
 
     TournamentSettings s;
     s.name = QStringLiteral("N").repeated(51);
