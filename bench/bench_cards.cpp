@@ -1,16 +1,22 @@
-// Score cards: 500 cards of a two-day tournament of 56 targets into one PDF through the command
-// line's path, composing and rendering one card for the preview, and the desk turning its
-// preview to another archer.
+// Score cards: 500, 2,000 and 8,000 cards of a two-day tournament of 56 targets into one PDF
+// through the command line's path, beside a bare QPdfWriter that writes as many pages with the
+// same cells in the same run (the yardstick); composing and rendering one card for the preview, and
+// the desk turning its preview to another archer.
 #include "bench/BenchSupport.h"
 #include "manager/cards/TKartenFRM.h"
 #include "manager/core/cards/CardComposer.h"
 #include "manager/core/cards/CardExport.h"
 #include "manager/main/Startup.h"
+#include "manager/print/PrintSink.h"
 #include "manager/store/TournamentFile.h"
 #include "manager/ui/PagePreview.h"
 
+#include <QElapsedTimer>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -34,6 +40,58 @@ QString cardTournament(int archers)
     return path;
 }
 
+// The yardstick: the cards' pages written by a bare QPdfWriter, every cell a plain drawText (and
+// its frame), every bar a filled rectangle, with no page description in between. The cells are
+// those of the composed cards. Returns the seconds it took.
+double bareWriterSeconds(const TournamentSettings &settings, const QList<Archer> &archers,
+                         const QString &pdf)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QPdfWriter writer(pdf);
+    writer.setPageLayout(Print::pageLayout({Print::kA5Landscape, {}}));
+    const qreal dotsPerMm = writer.logicalDpiX() / 25.4;
+    const auto dots = [dotsPerMm](const QRectF &mm) {
+        return QRectF(mm.topLeft() * dotsPerMm, mm.size() * dotsPerMm);
+    };
+    QPainter painter(&writer);
+    TKReportFRM card;
+    card.setTurniername(settings.name);
+    bool first = true;
+    for (const Archer &archer : archers) {
+        if (!first)
+            writer.newPage();
+        first = false;
+        CardComposer::compose(card, settings, &archer);
+        for (const Print::Item &item : card.page(QDate::currentDate()).items) {
+            if (const auto *text = std::get_if<Print::TextBox>(&item)) {
+                QFont font(text->font.family);
+                font.setPointSizeF(text->font.pointSize);
+                font.setBold(text->font.bold);
+                painter.setFont(font);
+                painter.setPen(QPen(Qt::black, text->frameWidth * dotsPerMm));
+                const QRectF r = dots(text->rect);
+                if (text->background)
+                    painter.fillRect(r, *text->background);
+                painter.drawText(r, int(text->alignment), text->text);
+                if (text->frame != Print::NoEdge)
+                    painter.drawRect(r);
+            } else {
+                const auto &code = std::get<Print::BarcodeBox>(item);
+                const std::optional<Print::Barcode::Bars> bars = Print::Barcode::code39(code.data);
+                for (const Print::Barcode::Bar &bar :
+                     bars ? bars->bars : QList<Print::Barcode::Bar>{})
+                    painter.fillRect(
+                        dots(QRectF(code.topLeft.x() + bar.x * code.moduleWidth, code.topLeft.y(),
+                                    bar.width * code.moduleWidth, code.height)),
+                        Qt::black);
+            }
+        }
+    }
+    painter.end();
+    return double(clock.nsecsElapsed()) / 1e9;
+}
+
 void BM_PrintCardsToPdf(benchmark::State &state)
 {
     const int archers = int(state.range(0));
@@ -43,14 +101,36 @@ void BM_PrintCardsToPdf(benchmark::State &state)
     options.pdf = out.filePath(QStringLiteral("karten.pdf"));
     options.selection = CardRules::Selection::All;
     options.day = CardRules::BothDays;
+    const TournamentSettings settings = twoDays();
+    const QList<Archer> all =
+        TournamentFile::open(options.tournament)->archers(ArcherOrder::ByGruppe);
+    double ours = 0, bare = 0;
     for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
         QString error;
         if (!CardExport::run(options, &error))
             state.SkipWithError(qPrintable(error));
+        ours += double(clock.nsecsElapsed()) / 1e9;
+        // The yardstick beside it, in the same run: the same load on the machine for both.
+        state.PauseTiming();
+        bare += bareWriterSeconds(settings, all, out.filePath(QStringLiteral("bare.pdf")));
+        state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * archers);
+    const double rounds = double(state.iterations());
+    state.counters["ms_per_card"] = ours * 1000 / rounds / archers;
+    state.counters["bare_ms"] = bare * 1000 / rounds;
+    state.counters["bare_ms_per_card"] = bare * 1000 / rounds / archers;
+    state.counters["ratio_to_bare"] = ours / std::max(bare, 1e-9);
 }
-BENCHMARK(BM_PrintCardsToPdf)->Arg(500)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PrintCardsToPdf)
+    ->Arg(500)
+    ->Arg(2000)
+    ->Arg(8000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 // The preview's part of turning to another archer: compose his card and render it at the size of
 // a preview on a full-HD screen.

@@ -8,7 +8,9 @@
 #include "manager/ui/PagePreview.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QScrollBar>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -30,18 +32,48 @@ QString scoredTournament()
         });
 }
 
+// The yardstick, written the same way as the numbering: 2,000 single-row updates of Platz with
+// one prepared statement in one transaction. Returns the seconds it took.
+double plainUpdateRowByRow(TournamentFile &file, const QList<ArcherId> &ids, int round)
+{
+    QElapsedTimer clock;
+    clock.start();
+    file.db().transaction([&] {
+        QSqlQuery q = file.db().prepare(
+            QStringLiteral("UPDATE \"Schütze\" SET \"Platz\" = ? WHERE \"ID\" = ?"));
+        for (ArcherId id : ids)
+            file.db().run(q, {(id + round) % 500 + 1, id});
+    });
+    return double(clock.nsecsElapsed()) / 1e9;
+}
+
 void BM_NumberPlaces(benchmark::State &state)
 {
     auto file = TournamentFile::open(scoredTournament());
+    QList<ArcherId> ids;
+    for (const Archer &a : file->archers())
+        ids << a.id;
+    double numbering = 0, plain = 0;
+    int round = 0;
     for (auto _ : state) {
         // As a person goes from the overview to a ranking: every place changes.
         state.PauseTiming();
         EvaluationStore::emptyPlaces(*file);
         state.ResumeTiming();
+        QElapsedTimer clock;
+        clock.start();
         const QList<Archer> rows = EvaluationStore::numberPlaces(*file, {});
+        numbering += double(clock.nsecsElapsed()) / 1e9;
         benchmark::DoNotOptimize(rows.size());
+        // The yardstick beside it, in the same run: the same load on the machine for both.
+        state.PauseTiming();
+        EvaluationStore::emptyPlaces(*file);
+        plain += plainUpdateRowByRow(*file, ids, ++round);
+        state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * kArchers);
+    state.counters["plain_update_ms"] = plain * 1000 / double(state.iterations());
+    state.counters["ratio_to_plain"] = numbering / std::max(plain, 1e-9);
 }
 BENCHMARK(BM_NumberPlaces)->Unit(benchmark::kMillisecond);
 
@@ -55,12 +87,7 @@ void BM_PlainUpdateRowByRow(benchmark::State &state)
     int round = 0;
     for (auto _ : state) {
         ++round;
-        file->db().transaction([&] {
-            QSqlQuery q = file->db().prepare(
-                QStringLiteral("UPDATE \"Schütze\" SET \"Platz\" = ? WHERE \"ID\" = ?"));
-            for (ArcherId id : ids)
-                file->db().run(q, {(id + round) % 500 + 1, id});
-        });
+        plainUpdateRowByRow(*file, ids, round);
     }
     state.SetItemsProcessed(state.iterations() * kArchers);
 }

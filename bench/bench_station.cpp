@@ -1,7 +1,9 @@
 // A transfer of 2,000 archers from a manager stand-in to the group station: the time from the
-// stand-in's last byte until the station table and the board hold all of them, and the station's
-// resident memory with them. And a flood: 100,000 records as fast as loopback carries them, with
-// the station's longest event-loop pause and its resident memory meanwhile.
+// stand-in's last byte until the station table and the board hold all of them, beside its
+// yardstick (the same rows written straight into a copy of the station template, measured in the
+// same run), and the station's resident memory with them. And a flood: 100,000 records as fast as
+// loopback carries them, with the station's longest event-loop pause and its resident memory
+// meanwhile.
 #include "board/BoardList.h"
 #include "shared/StationRecord.h"
 #include "station/GroupBoard.h"
@@ -14,10 +16,13 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <atomic>
 #include <benchmark/benchmark.h>
@@ -32,16 +37,21 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr int Groups = 56;
 
+QString archerName(int id)
+{
+    return QStringLiteral("Müller-Lüdenscheidt, Jürgen %1").arg(id);
+}
+
 QByteArray transfer(int archers)
 {
     QByteArray bytes = StationRecord::header(QStringLiteral("Großes Turnier"), Groups).encode();
     for (int id = 1; id <= archers; ++id) {
         // As the manager sends them: by group, names with a day mark, a few without a group.
         const int group = id % 40 == 0 ? 0 : (id - 1) % Groups + 1;
-        bytes += StationRecord::archerForTransfer(
-                     id, QStringLiteral("Müller-Lüdenscheidt, Jürgen %1").arg(id), 1 + id % 2,
-                     group == 0 ? std::nullopt : std::optional<int>(group))
-                     .encode();
+        bytes +=
+            StationRecord::archerForTransfer(id, archerName(id), 1 + id % 2,
+                                             group == 0 ? std::nullopt : std::optional<int>(group))
+                .encode();
     }
     return bytes;
 }
@@ -118,6 +128,50 @@ double residentMegabytes()
     return 0;
 }
 
+// The yardstick: the same rows inserted into a fresh copy of the station template with one
+// prepared statement in one transaction, every write on disk when it returns.
+double rawInsertSeconds(int archers)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("raw.abs"));
+    QFile::copy(QStringLiteral(KORVANE_BIN_DIR "/Gruppeneinteilung.abs"), path);
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const QString connection = QStringLiteral("raw-insert");
+    double seconds = 0;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(path);
+        db.open();
+        QSqlQuery(db).exec(QStringLiteral("PRAGMA synchronous = FULL"));
+        const Clock::time_point start = Clock::now();
+        db.transaction();
+        QSqlQuery insert(db);
+        insert.prepare(QStringLiteral(
+            "INSERT INTO \"Schütze\" (\"ID\", \"Name\", \"Gruppe\") VALUES (?, ?, ?)"));
+        for (int id = 1; id <= archers; ++id) {
+            const int group = id % 40 == 0 ? 0 : (id - 1) % Groups + 1;
+            insert.bindValue(0, id);
+            insert.bindValue(1, archerName(id) + QStringLiteral(" (%1)").arg(1 + id % 2));
+            insert.bindValue(2, group == 0 ? QVariant(QMetaType(QMetaType::Int)) : QVariant(group));
+            insert.exec();
+        }
+        db.commit();
+        seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return seconds;
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
 void BM_TransferToStation(benchmark::State &state)
 {
     const int archers = int(state.range(0));
@@ -134,6 +188,7 @@ void BM_TransferToStation(benchmark::State &state)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
 
     double worst = 0;
+    std::vector<double> settled, raw;
     for (auto _ : state) {
         StandIn manager(form.server().tcpPort(), bytes);
         const Clock::time_point start = Clock::now();
@@ -149,8 +204,13 @@ void BM_TransferToStation(benchmark::State &state)
         worst = std::max(worst, afterLastByte);
         state.SetIterationTime(afterLastByte);
         state.counters["total_ms"] = std::chrono::duration<double, std::milli>(end - start).count();
+        settled.push_back(afterLastByte);
+        raw.push_back(rawInsertSeconds(archers));
     }
     state.counters["worst_after_last_byte_ms"] = worst * 1000;
+    state.counters["median_after_last_byte_ms"] = median(settled) * 1000;
+    state.counters["raw_insert_median_ms"] = median(raw) * 1000;
+    state.counters["ratio_to_raw"] = median(settled) / std::max(median(raw), 1e-9);
     state.counters["rss_MB"] = residentMegabytes();
     state.SetItemsProcessed(state.iterations() * archers);
 }

@@ -1,6 +1,7 @@
 #include "station/GroupBoard.h"
 
 #include "shared/GroupBoardRules.h"
+#include "shared/ProgressSteps.h"
 #include "shared/sql/StoreError.h"
 #include "station/StationStore.h"
 
@@ -88,12 +89,17 @@ void GroupBoard::UpdateGruppen()
     if (m_boxes->count() < shown)
         return;
 
-    m_c.progress->setRange(0, std::max<int>(1, int(rows.size())));
+    // The bar moves in steps one can see and is painted with the window's next paint: a
+    // repaint of its own for every name took most of the time of a board of thousands.
+    m_c.progress->setUpdatesEnabled(false);
+    const int total = int(rows.size());
+    m_c.progress->setRange(0, std::max(1, total));
     m_c.progress->setValue(0);
     int step = 0;
     auto addEntry = [&](BoardList *list, const StationStore::Row &row) {
         list->addItem(BoardList::makeItem(row.name, row.id));
-        m_c.progress->setValue(++step);
+        if (ProgressSteps::shows(++step, total))
+            m_c.progress->setValue(step);
     };
 
     // One pass over the table, in table order, sorts every name into its list.
@@ -121,6 +127,7 @@ void GroupBoard::UpdateGruppen()
     m_c.heading->setText(
         QStringLiteral("Ohne Gruppe (%1 von %2)").arg(m_c.noGroup->count()).arg(rows.size()));
     m_c.progress->setValue(0);
+    m_c.progress->setUpdatesEnabled(true);
 }
 
 void GroupBoard::Clear()

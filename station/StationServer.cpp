@@ -16,8 +16,11 @@
 #include <cerrno>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#elif defined(Q_OS_WIN)
+#include <winsock2.h>
 #endif
 
 namespace {
@@ -41,6 +44,22 @@ void keepAlive(QTcpSocket *socket)
     ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &interval, sizeof interval);
     ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &probes, sizeof probes);
 #endif
+}
+
+// Bytes that have arrived for a connection but wait in the system, beyond the socket's own
+// (bounded) read buffer.
+qint64 systemBytes(const QTcpSocket *socket)
+{
+#ifdef Q_OS_UNIX
+    int bytes = 0;
+    if (::ioctl(int(socket->socketDescriptor()), FIONREAD, &bytes) == 0)
+        return bytes;
+#elif defined(Q_OS_WIN)
+    u_long bytes = 0;
+    if (::ioctlsocket(SOCKET(socket->socketDescriptor()), FIONREAD, &bytes) == 0)
+        return qint64(bytes);
+#endif
+    return 0;
 }
 
 } // namespace
@@ -373,7 +392,9 @@ void StationServer::ServerClientRead(QTcpSocket *socket)
     const QList<StationRecord> records = it->stream.feed(socket->read(wanted));
     if (!records.isEmpty())
         it->heard = true;
-    if (it->stream.pending() + socket->bytesAvailable() >= Wire::RecordSize) {
+    const qint64 unread = it->stream.pending() + socket->bytesAvailable();
+    const bool over = unread + systemBytes(socket) < Wire::RecordSize;
+    if (unread >= Wire::RecordSize) {
         it->turnPending = true;
         QTimer::singleShot(0, this, [this, guarded = QPointer<QTcpSocket>(socket)] {
             const auto next = guarded ? m_connections.find(guarded) : m_connections.end();
@@ -387,6 +408,8 @@ void StationServer::ServerClientRead(QTcpSocket *socket)
     // after this.
     if (!records.isEmpty())
         emit recordsReceived(records);
+    if (over)
+        emit drained();
 }
 
 void StationServer::readRest(QTcpSocket *socket)
@@ -398,6 +421,7 @@ void StationServer::readRest(QTcpSocket *socket)
     const QList<StationRecord> records = it->stream.feed(socket->readAll());
     if (!records.isEmpty())
         emit recordsReceived(records);
+    emit drained();
 }
 
 void StationServer::ClientDisconnect()

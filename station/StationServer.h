@@ -96,6 +96,9 @@ signals:
     void managerFailed();
     // Whole records read from one connection, in order.
     void recordsReceived(const QList<StationRecord> &records);
+    // A connection has no whole record left to read, neither in its socket nor in the system's
+    // buffer: the burst of records it brought is over (it may still be handled in several turns).
+    void drained();
 
 private:
     struct Connection {

@@ -115,9 +115,12 @@ bool StationStore::open(const QString &templatePath)
         m_open = probe.exec(QStringLiteral("SELECT \"ID\", \"Name\", \"Gruppe\" FROM \"Schütze\" "
                                            "LIMIT 0"));
         // The copy lives for one run and is rebuilt by every manager connection: waiting for
-        // the disk on each write would only slow the board down under a stream of records.
-        if (m_open)
+        // the disk on each write, or a journal file made and removed for every batch of records,
+        // would only slow the board down under a stream of records. A rollback still works.
+        if (m_open) {
             probe.exec(QStringLiteral("PRAGMA synchronous = OFF"));
+            probe.exec(QStringLiteral("PRAGMA journal_mode = MEMORY"));
+        }
     }
     if (!m_open)
         close();
@@ -127,6 +130,7 @@ bool StationStore::open(const QString &templatePath)
 
 void StationStore::close()
 {
+    m_writes.clear(); // before the connection they belong to
     if (QSqlDatabase::contains(m_connection)) {
         QSqlDatabase::database(m_connection, false).close();
         QSqlDatabase::removeDatabase(m_connection);
@@ -136,7 +140,7 @@ void StationStore::close()
     m_folder.reset(); // removes the working copy and its folder
 }
 
-QSqlQuery StationStore::exec(const QString &sql, const QVariantList &values) const
+QSqlQuery StationStore::prepare(const QString &sql) const
 {
     if (!m_open)
         throw StoreError(QStringLiteral("Die Stationstabelle ist nicht geöffnet."));
@@ -145,12 +149,38 @@ QSqlQuery StationStore::exec(const QString &sql, const QVariantList &values) con
     if (!query.prepare(sql))
         throw StoreError(QStringLiteral("Die Stationstabelle kann nicht gelesen werden: %1")
                              .arg(reason(query.lastError())));
-    for (const QVariant &value : values)
-        query.addBindValue(value);
+    return query;
+}
+
+void StationStore::run(QSqlQuery &query, const QVariantList &values)
+{
+    for (int i = 0; i < values.size(); ++i)
+        query.bindValue(i, values.at(i));
     if (!query.exec())
         throw StoreError(QStringLiteral("Die Stationstabelle kann nicht geschrieben werden: %1")
                              .arg(reason(query.lastError())));
+}
+
+QSqlQuery StationStore::exec(const QString &sql, const QVariantList &values) const
+{
+    QSqlQuery query = prepare(sql);
+    run(query, values);
     return query;
+}
+
+int StationStore::write(const QString &sql, const QVariantList &values)
+{
+    auto it = m_writes.find(sql);
+    if (it == m_writes.end())
+        it = m_writes.insert(sql, prepare(sql));
+    try {
+        run(*it, values);
+    } catch (const StoreError &) {
+        // A statement that failed is not trusted for the next run.
+        m_writes.remove(sql);
+        throw;
+    }
+    return it->numRowsAffected();
 }
 
 QList<StationStore::Row> StationStore::rows() const
@@ -188,45 +218,44 @@ int StationStore::rowCount() const
 
 void StationStore::storeArcher(int id, const QString &name, std::optional<int> gruppe)
 {
-    const QSqlQuery changed =
-        exec(QStringLiteral("UPDATE \"Schütze\" SET \"Name\" = ?, \"Gruppe\" = ? WHERE \"ID\" = ?"),
-             {name, gruppeValue(gruppe), id});
-    if (changed.numRowsAffected() > 0)
+    if (write(
+            QStringLiteral("UPDATE \"Schütze\" SET \"Name\" = ?, \"Gruppe\" = ? WHERE \"ID\" = ?"),
+            {name, gruppeValue(gruppe), id}) > 0)
         return;
-    exec(QStringLiteral("INSERT INTO \"Schütze\" (\"ID\", \"Name\", \"Gruppe\") VALUES (?, ?, ?)"),
-         {id, name, gruppeValue(gruppe)});
+    write(QStringLiteral("INSERT INTO \"Schütze\" (\"ID\", \"Name\", \"Gruppe\") VALUES (?, ?, ?)"),
+          {id, name, gruppeValue(gruppe)});
 }
 
 void StationStore::deleteArcher(int id)
 {
-    exec(QStringLiteral("DELETE FROM \"Schütze\" WHERE \"ID\" = ?"), {id});
+    write(QStringLiteral("DELETE FROM \"Schütze\" WHERE \"ID\" = ?"), {id});
 }
 
 void StationStore::setGruppe(int id, std::optional<int> gruppe)
 {
-    exec(QStringLiteral("UPDATE \"Schütze\" SET \"Gruppe\" = ? WHERE \"ID\" = ?"),
-         {gruppeValue(gruppe), id});
+    write(QStringLiteral("UPDATE \"Schütze\" SET \"Gruppe\" = ? WHERE \"ID\" = ?"),
+          {gruppeValue(gruppe), id});
 }
 
 void StationStore::clear()
 {
-    exec(QStringLiteral("DELETE FROM \"Schütze\""));
+    write(QStringLiteral("DELETE FROM \"Schütze\""));
 }
 
 void StationStore::begin()
 {
-    exec(QStringLiteral("BEGIN IMMEDIATE"));
+    write(QStringLiteral("BEGIN IMMEDIATE"));
 }
 
 void StationStore::commit()
 {
-    exec(QStringLiteral("COMMIT"));
+    write(QStringLiteral("COMMIT"));
 }
 
 void StationStore::rollback()
 {
     try {
-        exec(QStringLiteral("ROLLBACK"));
+        write(QStringLiteral("ROLLBACK"));
     } catch (const StoreError &) {
         // The failure that led here is the one to report.
     }

@@ -1,16 +1,16 @@
 #pragma once
 
 #include "shared/sql/Transactional.h"
+#include <QHash>
 #include <QList>
 #include <QLockFile>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QTemporaryDir>
 #include <QVariantList>
 #include <memory>
 #include <optional>
-
-class QSqlQuery;
 
 // The station table "Schütze" in the station's working copy: a fresh copy of the empty station
 // template, made in a folder of the temporary location that only this user can enter and removed
@@ -63,6 +63,11 @@ public:
 private:
     friend class Transactional<StationStore>;
     QSqlQuery exec(const QString &sql, const QVariantList &values = {}) const;
+    // A write, prepared once per text and run again with new values: a transfer writes
+    // thousands of rows with the same few statements. Returns the number of rows it changed.
+    int write(const QString &sql, const QVariantList &values = {});
+    QSqlQuery prepare(const QString &sql) const;
+    static void run(QSqlQuery &query, const QVariantList &values);
     void begin();
     void commit();
     void rollback();
@@ -70,6 +75,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_folder;
     std::unique_ptr<QLockFile> m_owner; // held in the folder while it is in use
     QString m_connection;
+    QHash<QString, QSqlQuery> m_writes; // written to the end, so they hold no lock between runs
     bool m_open = false;
     Order m_order = Order::ByID;
 };

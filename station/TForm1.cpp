@@ -19,6 +19,7 @@
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -31,6 +32,8 @@ constexpr int NetworkPanelWidth = 130;
 constexpr int ProgressPanelWidth = 50;
 const QColor Teal(0x00, 0x80, 0x80);
 const QColor MediumGrey(0x80, 0x80, 0x80);
+// How long the board may lag behind a burst of records that does not end.
+constexpr qint64 LongestUndrawnMs = 500;
 
 QFont tahoma(int pixels)
 {
@@ -88,6 +91,7 @@ TForm1::TForm1(const StationConfig &config, QWidget *parent)
     connect(m_server, &StationServer::connectionClosed, this, &TForm1::connectionClosed);
     connect(m_server, &StationServer::managerFailed, this, &TForm1::managerFailed);
     connect(m_server, &StationServer::recordsReceived, this, &TForm1::ReceiveRecords);
+    connect(m_server, &StationServer::drained, this, &TForm1::drawPending);
     m_board->setSender([this](const StationRecord &r) { return m_server->sendOverLink(r); });
     m_board->setErrorReporter([this](const QString &text) { showError(text); });
     if (m_ready) {
@@ -294,11 +298,11 @@ void TForm1::Neustarten1Click()
 void TForm1::ReceiveRecords(const QList<StationRecord> &records)
 {
     using Kind = StationAction::Kind;
-    // The records of one batch are stored in one transaction and drawn once: the boxes are built
-    // once, for the last header of the batch, the lists filled once. The board ends as handling
-    // every record on its own would leave it.
-    m_rebuildPending = false;
-    m_redrawPending = false;
+    // The records of one batch are stored in one transaction. The board is built once per
+    // burst, when the connection has nothing left to read (drawPending): the boxes for the last
+    // header, the lists filled once. It ends as handling every record on its own would leave it.
+    if (!m_rebuildPending && !m_redrawPending)
+        m_sinceDrawn.start();
     try {
         m_store->transaction([&] {
             for (const StationRecord &record : records) {
@@ -333,16 +337,28 @@ void TForm1::ReceiveRecords(const QList<StationRecord> &records)
                 }
             }
         });
-        if (m_rebuildPending)
+    } catch (const StoreError &e) {
+        showError(e.message());
+    }
+    applyLook();
+    // A burst that goes on and on still shows on the board now and then.
+    if (m_sinceDrawn.isValid() && m_sinceDrawn.elapsed() >= LongestUndrawnMs)
+        drawPending();
+}
+
+void TForm1::drawPending()
+{
+    const bool rebuild = std::exchange(m_rebuildPending, false);
+    const bool redraw = std::exchange(m_redrawPending, false);
+    m_sinceDrawn.invalidate();
+    try {
+        if (rebuild)
             m_board->GruppenCreate(); // fills the lists as well
-        else if (m_redrawPending)
+        else if (redraw)
             m_board->UpdateGruppen();
     } catch (const StoreError &e) {
         showError(e.message());
     }
-    m_rebuildPending = false;
-    m_redrawPending = false;
-    applyLook();
 }
 
 void TForm1::clearBoard()

@@ -4,6 +4,7 @@
 #include "station/StationConfig.h"
 #include "station/StationRules.h"
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QStringList>
 #include <memory>
@@ -50,6 +51,9 @@ public:
 
     // Records read by the server, acted on by the station's receiving rules in their order.
     void ReceiveRecords(const QList<StationRecord> &records);
+    // The board as the records handled so far ask for it, built once when a connection has
+    // nothing left to read.
+    void drawPending();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -74,8 +78,9 @@ private:
     StationRules::Display m_display;
     bool m_ready = false;
     bool m_closed = false;
-    bool m_rebuildPending = false; // a header of the batch being handled asks for new boxes
+    bool m_rebuildPending = false; // a header of the burst being handled asks for new boxes
     bool m_redrawPending = false;  // its records ask for the lists to be filled again
+    QElapsedTimer m_sinceDrawn;    // since the board was last built for received records
     QString m_startError;
     QStringList m_errors;
 

@@ -4,6 +4,7 @@
 #include "manager/store/StoreError.h"
 #include "manager/store/TournamentFile.h"
 #include "shared/Discovery.h"
+#include "shared/ProgressSteps.h"
 #include "shared/ReceivingRules.h"
 #include "shared/Setting.h"
 #include "shared/WireConstants.h"
@@ -118,7 +119,9 @@ void StationLink::setNetworkMenuEnabled(bool enabled)
 void StationLink::setProgress(int value)
 {
     m_progress = value;
-    emit progressChanged(m_progress, m_progressMaximum);
+    // Steps one can see: a transfer of thousands of archers need not move the bar for each.
+    if (value == 0 || ProgressSteps::shows(value, m_progressMaximum))
+        emit progressChanged(m_progress, m_progressMaximum);
 }
 
 void StationLink::stopDiscovery()

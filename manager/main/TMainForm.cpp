@@ -102,8 +102,11 @@ void TMainForm::connectSession()
     connect(&link, &StationLink::lightChanged, m_led,
             [this](StationLink::Light light) { m_led->setColor(Led::colourOf(light)); });
     connect(&link, &StationLink::progressChanged, m_fortschritt, [this](int value, int maximum) {
+        // Painted with the window's next paint rather than at once, as setValue would.
+        m_fortschritt->setUpdatesEnabled(false);
         m_fortschritt->setRange(0, maximum);
         m_fortschritt->setValue(value);
+        m_fortschritt->setUpdatesEnabled(true);
     });
     connect(&link, &StationLink::networkMenuChanged, this, &TMainForm::setNetworkMenuEnabled);
     m_led->setColor(Led::colourOf(link.light()));

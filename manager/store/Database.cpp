@@ -154,6 +154,7 @@ void Database::close()
 {
     if (!m_open)
         return;
+    m_statements.clear(); // before the connection they belong to
     {
         QSqlDatabase db = handle();
         db.close();
@@ -166,9 +167,28 @@ void Database::close()
 
 QSqlQuery Database::exec(const QString &sql, const QVariantList &values)
 {
-    QSqlQuery q = prepare(sql);
-    run(q, values);
+    if (writtenTable(sql).isEmpty()) {
+        QSqlQuery q = prepare(sql);
+        run(q, values);
+        return q;
+    }
+    QSqlQuery &q = statement(sql);
+    try {
+        run(q, values);
+    } catch (const StoreError &) {
+        // A statement that failed is not trusted for the next run.
+        m_statements.remove(sql);
+        throw;
+    }
     return q;
+}
+
+QSqlQuery &Database::statement(const QString &sql)
+{
+    auto it = m_statements.find(sql);
+    if (it == m_statements.end())
+        it = m_statements.insert(sql, prepare(sql));
+    return *it;
 }
 
 QSqlQuery Database::prepare(const QString &sql)

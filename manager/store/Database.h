@@ -3,6 +3,7 @@
 #include "manager/store/Schema.h"
 #include "manager/store/Transactional.h"
 
+#include <QHash>
 #include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -35,7 +36,9 @@ public:
     Schema::Kind kind() const { return m_kind; }
     QSqlDatabase handle() const;
 
-    // Runs one statement with bound values and returns the active query.
+    // Runs one statement with bound values and returns the active query. A write is prepared
+    // once per text and run again on later calls; a read is prepared anew, so that a result the
+    // caller still walks is never reset under it.
     QSqlQuery exec(const QString &sql, const QVariantList &values = {});
     // A statement prepared once, to be run many times with `run` (a long walk of writes inside
     // one transaction need not parse its statement for every row).
@@ -67,6 +70,7 @@ private:
     void checkIntact();
     void noteWritten(const QSqlQuery &statement);
     void reportWritten();
+    QSqlQuery &statement(const QString &sql);
 
     Schema::Kind m_kind;
     QString m_connection;
@@ -74,6 +78,9 @@ private:
     bool m_open = false;
     int m_depth = 0;         // transactions inside transactions join the outermost one
     QSet<QString> m_written; // tables changed by the transaction under way
+    // Writes prepared on this connection, by their text. A write runs to its end (and SQLite
+    // resets it there), so a kept statement holds no lock between its runs.
+    QHash<QString, QSqlQuery> m_statements;
     WriteHandler m_onWritten;
 };
 

@@ -275,6 +275,20 @@ ArcherId TournamentFile::insertArcher(const Archer &a)
     return m_db.insert(kSchuetze, archerValues(a));
 }
 
+Archer TournamentFile::addArcher(const Archer &a)
+{
+    static const Schema::Table &table = Schema::table(Schema::Kind::Tournament, kSchuetze);
+    Archer stored = a;
+    const std::pair<QString, QString *> texts[] = {{QStringLiteral("Name"), &stored.name},
+                                                   {QStringLiteral("Verein"), &stored.verein},
+                                                   {QStringLiteral("Klasse"), &stored.klasse},
+                                                   {QStringLiteral("Bogen"), &stored.bogen}};
+    for (const auto &[column, text] : texts)
+        *text = Schema::cut(*table.column(column), *text);
+    stored.id = insertArcher(stored);
+    return stored;
+}
+
 void TournamentFile::updateArcher(const Archer &a)
 {
     m_db.update(kSchuetze, archerValues(a), QStringLiteral("ID"), a.id);

@@ -71,6 +71,9 @@ public:
     // Writes the row as given (a registration; a test's file as another program left it);
     // returns the new ID.
     ArcherId insertArcher(const Archer &a);
+    // Writes the row as given and returns it as stored (with its ID, texts cut to their
+    // columns) without reading it back.
+    Archer addArcher(const Archer &a);
     void updateArcher(const Archer &a);
     bool setGruppe(ArcherId id, std::optional<int> gruppe); // false: no such archer
     // Removes the archer's Punkte rows and his row together.

@@ -62,6 +62,27 @@ struct Board {
     }
 };
 
+// Counts the paints a widget gets, and those it gets while its value is not 0 (mid-build).
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QProgressBar *bar) : m_bar(bar) { bar->installEventFilter(this); }
+    int paints = 0;
+    int paintsMidBuild = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_bar && event->type() == QEvent::Paint) {
+            ++paints;
+            paintsMidBuild += m_bar->value() != 0 ? 1 : 0;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QProgressBar *m_bar;
+};
+
 } // namespace
 
 class TestStationBoard : public QObject {
@@ -402,6 +423,50 @@ private slots:
         // It went up name by name to all of them and back to 0.
         QVERIFY(seen.contains(30));
         QCOMPARE(bar->maximum(), 30);
+    }
+
+    void boardIsBuiltOncePerBurst()
+    {
+        // A transfer that the station reads in several turns: its board is built once, when
+        // nothing is left to read, and the progress bar is painted through the event loop,
+        // never in the middle of a build.
+        auto form = std::make_unique<TForm1>(testConfig());
+        form->resize(1000, 700);
+        form->show();
+        QVERIFY(QTest::qWaitFor([&] { return form->server().isLinkConnected(); }, 5000));
+        ManagerStandIn manager;
+        QVERIFY(manager.connectTo(Loopback, form->server().tcpPort()));
+        QTRY_COMPARE(form->server().managerCount(), quint16(1));
+        auto *g = form->findChild<BoardList *>("G");
+        auto *bar = form->findChild<QProgressBar *>("Fortschritt");
+        int builds = 0;
+        connect(g->model(), &QAbstractItemModel::modelReset, this, [&] { ++builds; });
+        PaintCounter paints(bar);
+
+        constexpr int Archers = 3 * StationServer::MostRecordsPerTurn;
+        QList<ManagerStandIn::Archer> archers;
+        for (int i = 1; i <= Archers; ++i)
+            archers << ManagerStandIn::Archer{i, QStringLiteral("S%1").arg(i),
+                                              i % 3 ? std::optional(i % 12 + 1) : std::nullopt};
+        manager.sendTransfer("Herbst", 12, archers);
+        // All of it is on its way before the station reads the first record.
+        while (manager.socket().bytesToWrite() > 0)
+            QVERIFY(manager.socket().waitForBytesWritten(5000));
+
+        QTRY_COMPARE(form->store().rowCount(), Archers);
+        const auto shown = [&] {
+            int names = g->count();
+            for (int group = 1; form->board().list(group); ++group)
+                names += form->board().list(group)->count();
+            return names;
+        };
+        QTRY_COMPARE(shown(), Archers);
+        QTest::qWait(50);
+        QCOMPARE(builds, 1);
+        QCOMPARE(paints.paintsMidBuild, 0);
+        QCOMPARE(bar->value(), 0);
+        QCOMPARE(form->findChild<QLabel *>("Panel2")->text(),
+                 QStringLiteral("Ohne Gruppe (%1 von %2)").arg(Archers / 3).arg(Archers));
     }
 };
 

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <tuple>
 
 class TestStore : public QObject {
     Q_OBJECT
@@ -35,6 +36,7 @@ private slots:
     void schonerIndexAddedOnce_data();
     void schonerIndexAddedOnce();
     void textsAreCutToTheirWidth();
+    void keptStatementsFollowTheFile();
     void dauerAcceptsNothingAboveTwo();
     void badFilesAreRefusedUntouched_data();
     void badFilesAreRefusedUntouched();
@@ -289,6 +291,13 @@ void TestStore::textsAreCutToTheirWidth()
     QCOMPARE(back.verein.size(), 50);
     QCOMPARE(back.klasse, a.klasse.left(20));
     QVERIFY(!back.gruppe.has_value());
+    // Added and returned as stored, without reading it back.
+    const Archer added = file->addArcher(a);
+    const auto fields = [](const Archer &x) {
+        return std::tuple(x.id, x.name, x.verein, x.klasse, x.bogen, x.anwTage, x.gruppe,
+                          x.szDruck1, x.szDruck2, x.wertung);
+    };
+    QVERIFY(fields(added) == fields(*file->archer(added.id)));
 
     TournamentSettings s;
     s.name = QStringLiteral("N").repeated(51);
@@ -300,7 +309,34 @@ void TestStore::textsAreCutToTheirWidth()
     QCOMPARE(t.name.size(), 50);
     QCOMPARE(t.veranstalter.size(), 50);
     QCOMPARE(t.klassen, s.klassen);
-    QCOMPARE(file->archerCount(), 1);
+    QCOMPARE(file->archerCount(), 2);
+}
+
+void TestStore::keptStatementsFollowTheFile()
+{
+    // Writes are prepared once and run again: a statement kept from before must see a trigger
+    // added since, must not fail for good after one failure, and must count its own rows.
+    QTemporaryDir dir;
+    auto file = TournamentFile::open(TestSupport::copyTemplate(dir, "Korvane.abs", "t.tm3"));
+    Archer a;
+    a.name = QStringLiteral("Adler");
+    const ArcherId first = file->insertArcher(a);
+    QVERIFY(file->setGruppe(first, 3));
+    file->db().exec(QStringLiteral("CREATE TRIGGER \"voll\" BEFORE INSERT ON \"Schütze\" BEGIN "
+                                   "SELECT RAISE(ABORT, 'database or disk is full'); END"));
+    QVERIFY_THROWS_EXCEPTION(StoreError, file->insertArcher(a));
+    file->db().exec(QStringLiteral("DROP TRIGGER \"voll\""));
+    const ArcherId second = file->insertArcher(a);
+    QCOMPARE(second, first + 1);
+    QCOMPARE(file->archerCount(), 2);
+    QVERIFY(file->setGruppe(second, 4));
+    QVERIFY(!file->setGruppe(second + 1, 4));
+    QCOMPARE(file->archer(first)->gruppe, std::optional(3));
+    QCOMPARE(file->archer(second)->gruppe, std::optional(4));
+    // A file opened anew has statements of its own.
+    file.reset();
+    file = TournamentFile::open(dir.filePath("t.tm3"));
+    QCOMPARE(file->insertArcher(a), second + 1);
 }
 
 void TestStore::dauerAcceptsNothingAboveTwo()

@@ -52,7 +52,8 @@ Archer writeArcher(TournamentFile &tournament, const Registration &entry,
         a.anwTage = entry.anwTage;
         a.szDruck1 = true;
         a.szDruck2 = true;
-        id = tournament.insertArcher(a);
+        // Its row is what was written: no need to read it back.
+        return tournament.addArcher(a);
     }
     const std::optional<Archer> stored = tournament.archer(id);
     if (!stored)

@@ -4,6 +4,7 @@
 #include "manager/link/DiscoveryCounter.h"
 #include "manager/link/StationLink.h"
 #include "manager/ui/Led.h"
+#include "shared/ProgressSteps.h"
 #include "tests/manager/link/StationStandIn.h"
 #include "tests/support/MainFormFixture.h"
 #include "tests/support/Netns.h"
@@ -18,6 +19,8 @@
 #include <QTimer>
 #include <QtEndian>
 #include <QtTest>
+
+#include <algorithm>
 
 using Light = DiscoveryCounter::Light;
 using Opt = std::optional<int>;
@@ -183,6 +186,7 @@ private slots:
 
     void transferSendsEverything_data();
     void transferSendsEverything();
+    void transferMovesTheBarInSteps();
     void groupRecord_data();
     void groupRecord();
     void groupRecordBurst();
@@ -410,6 +414,48 @@ void TestStationLink::transferSendsEverything()
     QVERIFY(rig.enabled("SchliessenBTN"));
     QCOMPARE(rig.led()->color(), Led::kGreen);
     QVERIFY(rig.menuEnabled());
+}
+
+void TestStationLink::transferMovesTheBarInSteps()
+{
+    // A long transfer moves the bar in steps one can see, up to its end, and the bar is painted
+    // through the event loop, never inside the step itself.
+    constexpr int Archers = 1000;
+    Rig rig;
+    QVERIFY(rig.listening);
+    rig.open(numberedArchers(Archers));
+    QProgressBar *bar = rig.fortschritt();
+    int paints = 0;
+    struct PaintCounter : QObject {
+        int *paints;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            *paints += event->type() == QEvent::Paint ? 1 : 0;
+            return false;
+        }
+    } counter;
+    counter.paints = &paints;
+    bar->installEventFilter(&counter);
+    // The bar takes each step before this sees it: paints in between were synchronous.
+    int paintsAtStep = 0, paintsInsideSteps = 0;
+    connect(bar, &QProgressBar::valueChanged, &rig.station, [&] { paintsAtStep = paints; });
+    QList<int> steps;
+    connect(&rig.link(), &StationLink::progressChanged, &rig.station, [&](int value, int) {
+        if (value == 0) // the start
+            return;
+        steps << value;
+        paintsInsideSteps += paints - paintsAtStep;
+    });
+
+    QVERIFY(rig.connectAndTransfer());
+    QVERIFY2(steps.size() <= ProgressSteps::MostSteps + 1,
+             qPrintable(QString::number(steps.size())));
+    QCOMPARE(steps.first(), 1);
+    QCOMPARE(steps.last(), Archers);
+    QVERIFY(std::is_sorted(steps.cbegin(), steps.cend()));
+    QCOMPARE(bar->value(), Archers);
+    QCOMPARE(bar->maximum(), Archers);
+    QCOMPARE(paintsInsideSteps, 0);
 }
 
 void TestStationLink::groupRecord_data()
