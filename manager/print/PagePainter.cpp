@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <QPen>
 #include <QTextLayout>
+#include <algorithm>
+#include <tuple>
 
 namespace Print {
 
@@ -18,30 +20,94 @@ QRectF toUnits(const QRectF &mm)
             mm.height() * kUnitsPerMm};
 }
 
-void drawFrame(QPainter &painter, const QRectF &r, int edges, qreal widthMm)
+// Edges computed from different sums of the same millimetres differ by a hair; this is the
+// hair, in hundredths of a millimetre.
+constexpr qreal kSame = 1e-3;
+
+// One straight stretch of frame line: `at` is its y (across) or x (down), from `from` to `to`;
+// `line` numbers the line it lies on, equal for stretches a hair apart at most.
+struct Stretch {
+    qreal width;
+    qreal at;
+    qreal from;
+    qreal to;
+    qint64 line = qRound64(at / kSame);
+};
+
+// Frame lines are black with square ends, so a line drawn twice, or two lines that continue
+// each other, cover exactly what one line covers. Joins the stretches of one width, sorted by line
+// and start, so that a page's frames are a few long lines instead of three or four short ones per
+// box.
+QList<QLineF> joined(const std::vector<Stretch> &stretches, qreal width, bool across)
 {
-    if (edges == NoEdge)
-        return;
-    QPen pen(Qt::black, widthMm * kUnitsPerMm, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
-    painter.setPen(pen);
-    painter.setBrush(Qt::NoBrush);
-    if (edges == AllEdges) {
-        painter.drawRect(r);
-        return;
+    QList<QLineF> lines;
+    const auto line = [across](const Stretch &s) {
+        return across ? QLineF(s.from, s.at, s.to, s.at) : QLineF(s.at, s.from, s.at, s.to);
+    };
+    std::optional<Stretch> open;
+    for (const Stretch &s : stretches) {
+        if (s.width != width)
+            continue;
+        if (open && s.line == open->line && s.from <= open->to + kSame) {
+            open->to = qMax(open->to, s.to);
+            continue;
+        }
+        if (open)
+            lines.append(line(*open));
+        open = s;
     }
-    QLineF lines[4];
-    int n = 0;
-    if (edges & LeftEdge)
-        lines[n++] = QLineF(r.topLeft(), r.bottomLeft());
-    if (edges & TopEdge)
-        lines[n++] = QLineF(r.topLeft(), r.topRight());
-    if (edges & RightEdge)
-        lines[n++] = QLineF(r.topRight(), r.bottomRight());
-    if (edges & BottomEdge)
-        lines[n++] = QLineF(r.bottomLeft(), r.bottomRight());
-    painter.drawLines(lines, n);
+    if (open)
+        lines.append(line(*open));
+    return lines;
 }
 } // namespace
+
+// The frames of a run of boxes, painted together once nothing painted later may cover them.
+class PagePainter::Frames {
+public:
+    void add(const QRectF &r, int edges, qreal widthMm)
+    {
+        if (edges == NoEdge)
+            return;
+        const qreal w = widthMm * kUnitsPerMm;
+        if (edges & TopEdge)
+            m_across.push_back({w, r.top(), r.left(), r.right()});
+        if (edges & BottomEdge)
+            m_across.push_back({w, r.bottom(), r.left(), r.right()});
+        if (edges & LeftEdge)
+            m_down.push_back({w, r.left(), r.top(), r.bottom()});
+        if (edges & RightEdge)
+            m_down.push_back({w, r.right(), r.top(), r.bottom()});
+        if (std::find(m_widths.begin(), m_widths.end(), w) == m_widths.end())
+            m_widths.push_back(w);
+    }
+
+    void paint(QPainter &painter)
+    {
+        if (m_widths.empty())
+            return;
+        const auto order = [](const Stretch &a, const Stretch &b) {
+            return std::tie(a.line, a.from) < std::tie(b.line, b.from);
+        };
+        std::sort(m_across.begin(), m_across.end(), order);
+        std::sort(m_down.begin(), m_down.end(), order);
+        painter.setBrush(Qt::NoBrush);
+        for (qreal w : m_widths) {
+            painter.setPen(QPen(Qt::black, w, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+            QList<QLineF> lines = joined(m_across, w, true);
+            lines += joined(m_down, w, false);
+            painter.drawLines(lines);
+        }
+        m_across.clear();
+        m_down.clear();
+        m_widths.clear();
+    }
+
+private:
+    std::vector<Stretch> m_across;
+    std::vector<Stretch> m_down;
+    std::vector<qreal> m_widths;
+};
 
 PagePainter::PagePainter() = default;
 PagePainter::~PagePainter() = default;
@@ -157,10 +223,13 @@ BarcodePlacement PagePainter::place(const BarcodeBox &box)
     return out;
 }
 
-void PagePainter::paintText(QPainter &painter, const TextBox &box)
+void PagePainter::paintText(QPainter &painter, const TextBox &box, Frames &frames)
 {
     const TextPlacement at = place(box);
     const QRectF r = toUnits(at.box);
+    // A background covers the frames before it; text in black looks the same under or over them.
+    if (box.background || box.color != QColor(Qt::black))
+        frames.paint(painter);
     if (box.background)
         painter.fillRect(r, *box.background);
     if (!at.text.isEmpty()) {
@@ -175,17 +244,23 @@ void PagePainter::paintText(QPainter &painter, const TextBox &box)
         if (at.clipped)
             painter.restore();
     }
-    drawFrame(painter, r, box.frame, box.frameWidth);
+    frames.add(r, box.frame, box.frameWidth);
 }
 
-void PagePainter::paintBarcode(QPainter &painter, const BarcodeBox &box)
+void PagePainter::paintBarcode(QPainter &painter, const BarcodeBox &box, Frames &frames)
 {
     const BarcodePlacement at = place(box);
     if (at.bars.isEmpty())
         return;
+    frames.paint(painter);
     painter.fillRect(toUnits(at.background), Qt::white);
+    // One fill per bar: viewers snap a filled single rectangle to whole pixels, which keeps the
+    // bars sharp on screen and in a scan; pen and brush are set once for all of them.
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::black);
     for (const QRectF &bar : at.bars)
-        painter.fillRect(toUnits(bar), Qt::black);
+        painter.drawRect(toUnits(bar));
+    painter.setBrush(Qt::NoBrush);
 }
 
 void PagePainter::paint(QPainter &painter, const Page &page, const QRectF &target)
@@ -194,12 +269,14 @@ void PagePainter::paint(QPainter &painter, const Page &page, const QRectF &targe
     painter.translate(target.topLeft());
     painter.scale(target.width() / (page.size.width() * kUnitsPerMm),
                   target.height() / (page.size.height() * kUnitsPerMm));
+    Frames frames;
     for (const Item &item : page.items) {
         if (const auto *text = std::get_if<TextBox>(&item))
-            paintText(painter, *text);
+            paintText(painter, *text, frames);
         else
-            paintBarcode(painter, std::get<BarcodeBox>(item));
+            paintBarcode(painter, std::get<BarcodeBox>(item), frames);
     }
+    frames.paint(painter);
     painter.restore();
 }
 

@@ -62,8 +62,9 @@ private:
     int fontIndex(const Font &font);
     const Shaped &shaped(int font, const QString &text);
     const std::optional<Barcode::Bars> &barsFor(const QString &data);
-    void paintText(QPainter &painter, const TextBox &box);
-    void paintBarcode(QPainter &painter, const BarcodeBox &box);
+    class Frames;
+    void paintText(QPainter &painter, const TextBox &box, Frames &frames);
+    void paintBarcode(QPainter &painter, const BarcodeBox &box, Frames &frames);
 
     // A page uses a handful of fonts, and a run of pages repeats most of its texts.
     std::vector<std::unique_ptr<FontEntry>> m_fonts;
