@@ -619,6 +619,11 @@ void TKartenFRM::DruckenClick()
     TournamentFile *file = session().tournament();
     if (!file || m_printing)
         return;
+    if (const QString problem = CardRules::targetCountProblem(m_tournament.anzZiele);
+        !problem.isEmpty()) {
+        showError(problem);
+        return;
+    }
     CardRules::RunChoice choice;
     choice.selection = selection();
     choice.group = Gruppen->currentText().toInt();

@@ -2,7 +2,6 @@
 
 #include "manager/core/cards/CardComposer.h"
 #include "manager/core/cards/CardPrintRun.h"
-#include "manager/core/settings/SettingsRules.h"
 #include "manager/print/PrintSink.h"
 #include "manager/store/OutputGuard.h"
 #include "manager/store/StoreError.h"
@@ -60,13 +59,9 @@ bool runOn(std::unique_ptr<TournamentFile> file, const Options &options, QString
         return false;
     }
     const TournamentSettings tournament = file->settings();
-    // A card has a row per target; a count beyond the course's bound is a damaged or foreign
-    // file, and would make pages without end.
-    if (tournament.anzZiele < 1 || tournament.anzZiele > SettingsRules::kMostTargets) {
-        *error = QStringLiteral("Die Zahl der Ziele (%1) liegt nicht zwischen 1 und %2; es wird "
-                                "nichts gedruckt.")
-                     .arg(tournament.anzZiele)
-                     .arg(SettingsRules::kMostTargets);
+    if (const QString problem = CardRules::targetCountProblem(tournament.anzZiele);
+        !problem.isEmpty()) {
+        *error = problem;
         return false;
     }
     const QList<Archer> archers = file->archers(ArcherOrder::ByGruppe);

@@ -1,5 +1,7 @@
 #include "manager/core/cards/CardRules.h"
 
+#include "manager/core/settings/SettingsRules.h"
+
 namespace CardRules {
 
 bool inAGroup(const Archer &archer)
@@ -80,6 +82,16 @@ QList<Step> plan(const QList<Archer> &selected, const RunChoice &choice)
     for (const Archer &a : selected)
         steps.append(Step{a, !skips(a, choice.selection, choice.day), true});
     return steps;
+}
+
+QString targetCountProblem(int anzZiele)
+{
+    if (anzZiele >= 1 && anzZiele <= SettingsRules::kMostTargets)
+        return {};
+    return QStringLiteral("Die Zahl der Ziele (%1) liegt nicht zwischen 1 und %2; es wird nichts "
+                          "gedruckt.")
+        .arg(anzZiele)
+        .arg(SettingsRules::kMostTargets);
 }
 
 } // namespace CardRules

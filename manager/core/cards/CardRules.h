@@ -58,4 +58,9 @@ struct RunChoice {
 // each one's mark cleared whether his card printed or the day skipped it.
 QList<Step> plan(const QList<Archer> &selected, const RunChoice &choice);
 
+// Why cards cannot be printed for a course of `anzZiele` targets, or nothing. A card has a row
+// per target; a count beyond the course's bound is a damaged or foreign file and would make
+// pages without end.
+QString targetCountProblem(int anzZiele);
+
 } // namespace CardRules

@@ -144,9 +144,19 @@ private:
 
 // A tournament with the desk open on it, printing to a recorder.
 struct Desk {
-    Desk(const TournamentSettings &settings, const QList<Archer> &archers)
+    // `foreignTargets`: the file's target count as another program may have written it (our own
+    // files refuse a count beyond the course's bound).
+    Desk(const TournamentSettings &settings, const QList<Archer> &archers,
+         std::optional<int> foreignTargets = {})
     {
-        fx.openTournament(fx.makeTournament(QStringLiteral("karten.tm3"), settings, archers));
+        const QString path = fx.makeTournament(QStringLiteral("karten.tm3"), settings, archers);
+        if (foreignTargets) {
+            auto file = TournamentFile::open(path);
+            file->db().exec(QStringLiteral("PRAGMA ignore_check_constraints = ON"));
+            file->db().exec(QStringLiteral("UPDATE \"Turnier\" SET \"AnzZiele\" = ?"),
+                            {*foreignTargets});
+        }
+        fx.openTournament(path);
         fx.form->ShowChildWindow(ChildKind::Karten);
         MainFormFixture::settle();
         w = fx.child<TKartenFRM>(ChildKind::Karten);
@@ -339,6 +349,33 @@ private slots:
         QVERIFY(done.wait(20000));
         QCOMPARE(sorted(d.printedNames()),
                  (QStringList{"Adler", "Bär", "Dachs", "Elch", "Gams", "Igel"}));
+    }
+
+    // A target count beyond the course's bound prints nothing and says why.
+    void targetCountOutOfBounds_data()
+    {
+        QTest::addColumn<int>("targets");
+        QTest::addColumn<bool>("printed");
+        QTest::newRow("0") << 0 << false;
+        QTest::newRow("56") << 56 << true;
+        QTest::newRow("57") << 57 << false;
+        QTest::newRow("10000") << 10000 << false;
+    }
+    void targetCountOutOfBounds()
+    {
+        QFETCH(int, targets);
+        QFETCH(bool, printed);
+        Desk d(course(1), many(3, 3), targets);
+        const QStringList marksBefore = d.marked();
+        QCOMPARE(d.print(), printed);
+        QCOMPARE(d.recorder.jobs.isEmpty(), !printed);
+        if (printed)
+            return;
+        QCOMPARE(d.marked(), marksBefore);
+        QVERIFY(!d.fx.script.shown.isEmpty());
+        QCOMPARE(d.fx.script.shown.last().kind, Dialogs::Kind::Error);
+        QVERIFY2(d.fx.script.shown.last().text.contains(QString::number(targets)),
+                 qPrintable(d.fx.script.shown.last().text));
     }
 
     void singleCards_data()
