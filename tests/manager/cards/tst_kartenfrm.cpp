@@ -7,6 +7,7 @@
 #include "manager/print/PrintSink.h"
 #include "manager/store/TournamentFile.h"
 #include "manager/ui/Printers.h"
+#include "tests/support/ForeignWrite.h"
 #include "tests/support/MainFormFixture.h"
 #include "tests/support/PdfReadback.h"
 #include "tests/support/TestSupport.h"
@@ -150,12 +151,9 @@ struct Desk {
          std::optional<int> foreignTargets = {})
     {
         const QString path = fx.makeTournament(QStringLiteral("karten.tm3"), settings, archers);
-        if (foreignTargets) {
-            auto file = TournamentFile::open(path);
-            file->db().exec(QStringLiteral("PRAGMA ignore_check_constraints = ON"));
-            file->db().exec(QStringLiteral("UPDATE \"Turnier\" SET \"AnzZiele\" = ?"),
-                            {*foreignTargets});
-        }
+        if (foreignTargets)
+            TestSupport::writeAsAnotherProgram(
+                path, QStringLiteral("UPDATE \"Turnier\" SET \"AnzZiele\" = ?"), {*foreignTargets});
         fx.openTournament(path);
         fx.form->ShowChildWindow(ChildKind::Karten);
         MainFormFixture::settle();

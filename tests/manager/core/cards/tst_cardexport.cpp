@@ -2,6 +2,7 @@
 // a tournament into a PDF, exactly as a print run of the desk to "PDF-Datei" would, or says in
 // one line what is wrong and leaves no file.
 #include "manager/store/TournamentFile.h"
+#include "tests/support/ForeignWrite.h"
 #include "tests/support/PdfReadback.h"
 #include "tests/support/TestSupport.h"
 
@@ -221,12 +222,9 @@ void TestCardExport::refusesTargetCounts()
     QFETCH(bool, printed);
     QTemporaryDir dir;
     const QString tournament = makeTournament(dir);
-    {
-        // As another program may have written it: our own files refuse such a count.
-        auto file = TournamentFile::open(tournament);
-        file->db().exec(QStringLiteral("PRAGMA ignore_check_constraints = ON"));
-        file->db().exec(QStringLiteral("UPDATE \"Turnier\" SET \"AnzZiele\" = ?"), {targets});
-    }
+    // Our own files refuse such a count.
+    TestSupport::writeAsAnotherProgram(
+        tournament, QStringLiteral("UPDATE \"Turnier\" SET \"AnzZiele\" = ?"), {targets});
     const QString pdf = dir.filePath(QStringLiteral("karten.pdf"));
     const Result r =
         korvane({"--print-cards", tournament, "--pdf", pdf, "--selection", "all", "--day", "both"});

@@ -3,6 +3,7 @@
 #include "manager/core/csv/Csv.h"
 #include "manager/core/export/ResultsExport.h"
 #include "manager/store/TournamentFile.h"
+#include "tests/support/ForeignWrite.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
@@ -240,14 +241,11 @@ private slots:
         QFETCH(QString, shown);
         QTemporaryDir dir;
         const QString tournament = makeTournament(dir);
-        {
-            // As another program may have written it: our own files refuse such values.
-            auto file = TournamentFile::open(tournament);
-            file->db().exec(QStringLiteral("PRAGMA ignore_check_constraints = ON"));
-            file->db().exec(
-                QStringLiteral("UPDATE \"Schütze\" SET \"%1\" = ? WHERE \"Name\" = ?").arg(column),
-                {value, QStringLiteral("Öztürk, Ayşe")});
-        }
+        // Our own files refuse such values.
+        TestSupport::writeAsAnotherProgram(
+            tournament,
+            QStringLiteral("UPDATE \"Schütze\" SET \"%1\" = ? WHERE \"Name\" = ?").arg(column),
+            {value, QStringLiteral("Öztürk, Ayşe")});
         const QString csv = dir.filePath(QStringLiteral("ergebnisse.csv"));
         const TestSupport::Run r =
             TestSupport::korvaneWithoutDisplay({"--export-results", tournament, "--csv", csv});
