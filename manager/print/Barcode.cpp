@@ -58,4 +58,28 @@ std::optional<Bars> code39(const QString &data)
     return out;
 }
 
+QImage qrCode(const QString &text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    std::unique_ptr<zint_symbol, SymbolDeleter> symbol(ZBarcode_Create());
+    if (!symbol || utf8.isEmpty())
+        return {};
+    symbol->symbology = BARCODE_QRCODE;
+    symbol->input_mode = UNICODE_MODE;
+    if (ZBarcode_Encode(symbol.get(), reinterpret_cast<const unsigned char *>(utf8.constData()),
+                        int(utf8.size())) >= ZINT_ERROR)
+        return {};
+    const int size = symbol->width;
+    QImage image(size, size, QImage::Format_Mono);
+    image.setColor(0, qRgb(255, 255, 255));
+    image.setColor(1, qRgb(0, 0, 0));
+    image.fill(0);
+    // The matrix as encoded: one bit per module, rows of eight modules per byte.
+    for (int y = 0; y < symbol->rows; ++y)
+        for (int x = 0; x < size; ++x)
+            if ((symbol->encoded_data[y][x >> 3] >> (x & 7)) & 1)
+                image.setPixel(x, y, 1);
+    return image;
+}
+
 } // namespace Print::Barcode
