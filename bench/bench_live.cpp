@@ -181,6 +181,7 @@ struct Pages {
             while (process.canReadLine())
                 lines << process.readLine().trimmed();
         });
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process.start(QCoreApplication::applicationFilePath(),
                       {QStringLiteral("--pages"), QString::number(kPages), QString::number(port),
                        fetch ? QStringLiteral("fetch") : QStringLiteral("push")});

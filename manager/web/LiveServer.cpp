@@ -126,7 +126,12 @@ void LiveServer::send(const QHttpServerRequest &request, QTcpSocket *socket, con
     for (const auto &[name, value] : commonHeaders())
         responder.writeHeader(name, value);
     responder.writeHeader("Cache-Control", reply.cacheable ? "max-age=300" : "no-store");
+    const bool last = request.value("connection").compare("close", Qt::CaseInsensitive) == 0;
+    if (last)
+        responder.writeHeader("Connection", "close");
     responder.writeBody(reply.body);
+    if (last)
+        socket->disconnectFromHost();
 }
 
 void LiveServer::takeWebSockets()

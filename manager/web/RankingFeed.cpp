@@ -1,8 +1,8 @@
 #include "manager/web/RankingFeed.h"
 
-#include "manager/core/evaluation/EvaluationStore.h"
 #include "manager/store/StoreError.h"
 #include "manager/store/TournamentFile.h"
+#include "manager/web/RankingBuilder.h"
 #include "manager/web/RankingJson.h"
 
 #include <QJsonDocument>
@@ -11,6 +11,11 @@
 namespace {
 // Filters kept ready; a client asking for ever new ones gets them built anew instead.
 constexpr qsizetype kMaxKeptBodies = 256;
+
+QString filterKey(const QString &klasse, const QString &bogen)
+{
+    return klasse.isEmpty() && bogen.isEmpty() ? QString() : klasse + QChar(0) + bogen;
+}
 } // namespace
 
 RankingFeed::RankingFeed(QObject *parent) : QObject(parent)
@@ -21,7 +26,10 @@ RankingFeed::RankingFeed(QObject *parent) : QObject(parent)
     connect(&m_announce, &QTimer::timeout, this, &RankingFeed::announce);
 }
 
-RankingFeed::~RankingFeed() = default;
+RankingFeed::~RankingFeed()
+{
+    close();
+}
 
 bool RankingFeed::open(const QString &path, QString *error)
 {
@@ -32,6 +40,13 @@ bool RankingFeed::open(const QString &path, QString *error)
         *error = e.message();
         return false;
     }
+    m_builder = new RankingBuilder;
+    m_builder->moveToThread(&m_thread);
+    connect(&m_thread, &QThread::finished, m_builder, &QObject::deleteLater);
+    connect(this, &RankingFeed::buildWanted, m_builder, &RankingBuilder::build);
+    connect(m_builder, &RankingBuilder::built, this, &RankingFeed::built);
+    m_thread.start();
+    QMetaObject::invokeMethod(m_builder, [builder = m_builder, path] { builder->open(path); });
     m_stand = QDateTime::currentDateTime();
     m_version = -1;
     check();
@@ -43,6 +58,14 @@ void RankingFeed::close()
 {
     m_poll.stop();
     m_announce.stop();
+    if (m_builder) {
+        QMetaObject::invokeMethod(m_builder, &RankingBuilder::close, Qt::BlockingQueuedConnection);
+        disconnect(m_builder, nullptr, this, nullptr);
+        m_thread.quit();
+        m_thread.wait();
+        m_builder = nullptr;
+    }
+    m_building = m_buildAgain = false;
     m_file.reset();
     m_document.reset();
     m_bodies.clear();
@@ -66,14 +89,32 @@ void RankingFeed::check()
     }
     if (version == m_version)
         return;
-    const bool first = m_version < 0;
+    if (m_version >= 0)
+        m_stand = QDateTime::currentDateTime();
     m_version = version;
-    m_document.reset();
-    m_bodies.clear();
-    if (first)
+    if (m_building) {
+        m_buildAgain = true;
         return;
-    m_stand = QDateTime::currentDateTime();
-    if (m_announce.isActive())
+    }
+    m_building = true;
+    emit buildWanted(m_stand);
+}
+
+void RankingFeed::built(const QJsonObject &document, const QByteArray &json)
+{
+    m_building = false;
+    const bool first = !m_document;
+    if (!json.isEmpty()) {
+        m_document = document;
+        m_bodies.clear();
+        m_bodies.insert(QString(), json);
+    }
+    if (m_buildAgain) {
+        m_buildAgain = false;
+        m_building = true;
+        emit buildWanted(m_stand);
+    }
+    if (first || json.isEmpty() || m_announce.isActive())
         return;
     const qint64 since = m_lastAnnounce.isValid() ? m_lastAnnounce.elapsed() : kMinGapMs;
     m_announce.start(int(std::max<qint64>(0, kMinGapMs - since)));
@@ -89,12 +130,12 @@ QByteArray RankingFeed::json(const QString &klasse, const QString &bogen)
 {
     if (!m_file)
         throw StoreError(QStringLiteral("Es ist kein Turnier geöffnet."));
-    const QString key = klasse + QChar(0) + bogen;
+    const QString key = filterKey(klasse, bogen);
     if (const auto kept = m_bodies.constFind(key); kept != m_bodies.cend())
         return *kept;
+    // Only before the first build is done: rank here rather than keep the page waiting.
     if (!m_document)
-        m_document = RankingJson::document(
-            m_file->settings(), EvaluationStore::rankingsByClassAndBow(*m_file), m_stand);
+        m_document = RankingBuilder::document(*m_file, m_stand);
     const QByteArray body = QJsonDocument(RankingJson::filtered(*m_document, klasse, bogen))
                                 .toJson(QJsonDocument::Compact);
     if (m_bodies.size() < kMaxKeptBodies)

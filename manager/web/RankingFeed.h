@@ -6,17 +6,19 @@
 #include <QHash>
 #include <QJsonObject>
 #include <QObject>
+#include <QThread>
 #include <QTimer>
 #include <memory>
 #include <optional>
 
+class RankingBuilder;
 class TournamentFile;
 
-// The live ranking of one tournament file, read through a connection of its own. It notices
-// every committed write, whoever made it (this program's desks or another program on the same
-// file), by SQLite's data version a few times a second or at once when poked, and says so at a
-// bounded rate: a burst of saves becomes one `changed`. The JSON is built once per change and
-// kept for every page that asks.
+// The live ranking of one tournament file. It notices every committed write, whoever made it
+// (this program's desks or another program on the same file), by SQLite's data version on a
+// connection of its own, a few times a second or at once when poked. The JSON is then built anew
+// on a thread of its own while the pages are served the last one; once it is ready `changed`
+// says so, at a bounded rate: a burst of saves becomes one `changed`.
 class RankingFeed : public QObject {
     Q_OBJECT
 public:
@@ -41,16 +43,22 @@ public:
 
 signals:
     void changed();
+    // For the builder's thread.
+    void buildWanted(const QDateTime &stand);
 
 private:
     void check();
+    void built(const QJsonObject &document, const QByteArray &json);
     void announce();
 
-    std::unique_ptr<TournamentFile> m_file;
+    std::unique_ptr<TournamentFile> m_file; // only for the data version
+    QThread m_thread;
+    RankingBuilder *m_builder = nullptr;
+    bool m_building = false, m_buildAgain = false;
     qint64 m_version = -1;
     QDateTime m_stand;
     std::optional<QJsonObject> m_document;
-    QHash<QString, QByteArray> m_bodies; // by filter
+    QHash<QString, QByteArray> m_bodies; // by filter; "" = all lists
     QTimer m_poll, m_announce;
     QElapsedTimer m_lastAnnounce;
 };
