@@ -58,7 +58,8 @@ qint64 fetchRanking(quint16 port)
         ::close(fd);
         return -1;
     }
-    const char request[] = "GET /api/ranking HTTP/1.1\r\nHost: b\r\nConnection: close\r\n\r\n";
+    const char request[] = "GET /api/ranking HTTP/1.1\r\nHost: b\r\nAccept-Encoding: deflate\r\n"
+                           "Connection: close\r\n\r\n";
     if (::send(fd, request, sizeof request - 1, 0) < 0) {
         ::close(fd);
         return -1;
@@ -110,8 +111,16 @@ void BM_ApiRanking(benchmark::State &state)
     }
     state.counters["bytes"] = double(bytes);
 }
-BENCHMARK(BM_ApiRanking)->Arg(1)->ArgName("after_change")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ApiRanking)->Arg(0)->ArgName("after_change")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ApiRanking)
+    ->Arg(1)
+    ->ArgName("after_change")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(100);
+BENCHMARK(BM_ApiRanking)
+    ->Arg(0)
+    ->ArgName("after_change")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(100);
 
 // The pages' process: `count` pages on the push channel; with `fetch` each one fetches the
 // ranking after every message, as the pages do. Prints "ready" when all are open and "round k"
@@ -160,7 +169,8 @@ int runPages(int count, quint16 port, bool fetch)
         });
         QObject::connect(ws, &QWebSocket::textMessageReceived, [&, http](const QString &) {
             if (http)
-                http->write("GET /api/ranking HTTP/1.1\r\nHost: b\r\n\r\n");
+                http->write(
+                    "GET /api/ranking HTTP/1.1\r\nHost: b\r\nAccept-Encoding: deflate\r\n\r\n");
             else {
                 ++done;
                 progress();

@@ -4,31 +4,38 @@
 #include <QDateTime>
 #include <QJsonObject>
 #include <QObject>
+#include <QTimer>
 #include <memory>
 
 class TournamentFile;
 
-// Builds the live ranking's JSON on a thread of its own, through a connection of its own, so that
-// the pages' server never waits for a tournament of thousands of archers to be ranked.
+// Everything the live ranking reads, on a thread of its own through a connection of its own: it
+// looks at SQLite's data version a few times a second (or when asked), and after every change
+// ranks the tournament anew. The pages' server thus never waits for the file, neither for a
+// tournament of thousands of archers to be ranked nor for a lock another writer holds.
 class RankingBuilder : public QObject {
     Q_OBJECT
 public:
+    static constexpr int kPollMs = 250;
+
     RankingBuilder();
     ~RankingBuilder() override;
 
-    // Both run on the builder's thread.
-    void open(const QString &path);
-    void build(const QDateTime &stand);
+    // These run on the builder's thread. open() ranks at once; "" or a German sentence.
+    QString open(const QString &path);
+    void check();
     void close();
 
-    // The whole document, also for the caller's own thread when it cannot wait. Throws
-    // StoreError.
-    static QJsonObject document(TournamentFile &file, const QDateTime &stand);
-
 signals:
-    // The ranking as it stands: the document and its compact JSON; empty when reading failed.
-    void built(const QJsonObject &document, const QByteArray &json);
+    // The ranking after a change: the document, its compact JSON, that compressed for HTTP's
+    // "deflate", and the time the change was seen.
+    void built(const QJsonObject &document, const QByteArray &json, const QByteArray &deflated,
+               const QDateTime &stand);
 
 private:
+    void build();
+
     std::unique_ptr<TournamentFile> m_file;
+    QTimer *m_poll = nullptr;
+    qint64 m_version = -1;
 };
