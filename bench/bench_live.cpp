@@ -10,6 +10,7 @@
 #include "manager/web/LiveResults.h"
 #include "manager/web/LiveServer.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -25,6 +26,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <thread>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -210,6 +212,13 @@ struct Pages {
     }
 };
 
+qint64 threadCpuNs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
 qint64 rssKb()
 {
     QFile status(QStringLiteral("/proc/self/status"));
@@ -260,7 +269,7 @@ void BM_LoopPauseAt10SavesPerSecond(benchmark::State &state)
     const qint64 before = rssKb();
     Pages pages(live.port(), true);
     const qint64 connected = rssKb();
-    double worst = 0;
+    double worst = 0, worstBusy = 0;
     int pushes = 0;
     for (auto _ : state) {
         // The desk saves on another connection (another computer, or this program's own desk
@@ -275,8 +284,11 @@ void BM_LoopPauseAt10SavesPerSecond(benchmark::State &state)
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
             }
         });
-        QElapsedTimer clock, run;
-        qint64 last = 0, longest = 0;
+        // Two figures: the longest gap between ticks of a 1 ms timer (wall time, which on a
+        // busy machine includes the time the thread was not scheduled at all), and the longest
+        // stretch the loop worked between two waits, in this thread's own CPU time.
+        QElapsedTimer clock;
+        qint64 last = 0, longest = 0, busySince = -1, busiest = 0;
         QTimer tick;
         tick.setTimerType(Qt::PreciseTimer);
         tick.setInterval(1);
@@ -285,16 +297,29 @@ void BM_LoopPauseAt10SavesPerSecond(benchmark::State &state)
             longest = std::max(longest, now - last);
             last = now;
         });
+        auto *dispatcher = QAbstractEventDispatcher::instance();
+        const auto awake = QObject::connect(dispatcher, &QAbstractEventDispatcher::awake,
+                                            [&] { busySince = threadCpuNs(); });
+        const auto blocks =
+            QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [&] {
+                if (busySince >= 0)
+                    busiest = std::max(busiest, threadCpuNs() - busySince);
+                busySince = -1;
+            });
         clock.start();
         tick.start();
         serveFor(5000);
         tick.stop();
+        QObject::disconnect(awake);
+        QObject::disconnect(blocks);
         stop = true;
         whileServing([&] { desk.join(); });
         worst = std::max(worst, double(longest) / 1e6);
+        worstBusy = std::max(worstBusy, double(busiest) / 1e6);
         pushes = pages.lines.size() - 2;
     }
     state.counters["longest_pause_ms"] = worst;
+    state.counters["longest_busy_cpu_ms"] = worstBusy;
     state.counters["rounds_fetched"] = pushes;
     state.counters["rss_200_pages_mb"] = double(connected - before) / 1024.0;
     state.counters["rss_after_fetching_mb"] = double(rssKb() - before) / 1024.0;
