@@ -10,6 +10,7 @@
 #include "manager/web/LiveResults.h"
 #include "manager/web/LiveServer.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -25,6 +26,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <thread>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -58,7 +60,8 @@ qint64 fetchRanking(quint16 port)
         ::close(fd);
         return -1;
     }
-    const char request[] = "GET /api/ranking HTTP/1.1\r\nHost: b\r\nConnection: close\r\n\r\n";
+    const char request[] = "GET /api/ranking HTTP/1.1\r\nHost: b\r\nAccept-Encoding: deflate\r\n"
+                           "Connection: close\r\n\r\n";
     if (::send(fd, request, sizeof request - 1, 0) < 0) {
         ::close(fd);
         return -1;
@@ -110,8 +113,16 @@ void BM_ApiRanking(benchmark::State &state)
     }
     state.counters["bytes"] = double(bytes);
 }
-BENCHMARK(BM_ApiRanking)->Arg(1)->ArgName("after_change")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ApiRanking)->Arg(0)->ArgName("after_change")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ApiRanking)
+    ->Arg(1)
+    ->ArgName("after_change")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(100);
+BENCHMARK(BM_ApiRanking)
+    ->Arg(0)
+    ->ArgName("after_change")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(100);
 
 // The pages' process: `count` pages on the push channel; with `fetch` each one fetches the
 // ranking after every message, as the pages do. Prints "ready" when all are open and "round k"
@@ -160,7 +171,8 @@ int runPages(int count, quint16 port, bool fetch)
         });
         QObject::connect(ws, &QWebSocket::textMessageReceived, [&, http](const QString &) {
             if (http)
-                http->write("GET /api/ranking HTTP/1.1\r\nHost: b\r\n\r\n");
+                http->write(
+                    "GET /api/ranking HTTP/1.1\r\nHost: b\r\nAccept-Encoding: deflate\r\n\r\n");
             else {
                 ++done;
                 progress();
@@ -181,6 +193,7 @@ struct Pages {
             while (process.canReadLine())
                 lines << process.readLine().trimmed();
         });
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process.start(QCoreApplication::applicationFilePath(),
                       {QStringLiteral("--pages"), QString::number(kPages), QString::number(port),
                        fetch ? QStringLiteral("fetch") : QStringLiteral("push")});
@@ -198,6 +211,13 @@ struct Pages {
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     }
 };
+
+qint64 threadCpuNs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
 
 qint64 rssKb()
 {
@@ -249,7 +269,7 @@ void BM_LoopPauseAt10SavesPerSecond(benchmark::State &state)
     const qint64 before = rssKb();
     Pages pages(live.port(), true);
     const qint64 connected = rssKb();
-    double worst = 0;
+    double worst = 0, worstBusy = 0;
     int pushes = 0;
     for (auto _ : state) {
         // The desk saves on another connection (another computer, or this program's own desk
@@ -264,8 +284,11 @@ void BM_LoopPauseAt10SavesPerSecond(benchmark::State &state)
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
             }
         });
-        QElapsedTimer clock, run;
-        qint64 last = 0, longest = 0;
+        // Two figures: the longest gap between ticks of a 1 ms timer (wall time, which on a
+        // busy machine includes the time the thread was not scheduled at all), and the longest
+        // stretch the loop worked between two waits, in this thread's own CPU time.
+        QElapsedTimer clock;
+        qint64 last = 0, longest = 0, busySince = -1, busiest = 0;
         QTimer tick;
         tick.setTimerType(Qt::PreciseTimer);
         tick.setInterval(1);
@@ -274,16 +297,29 @@ void BM_LoopPauseAt10SavesPerSecond(benchmark::State &state)
             longest = std::max(longest, now - last);
             last = now;
         });
+        auto *dispatcher = QAbstractEventDispatcher::instance();
+        const auto awake = QObject::connect(dispatcher, &QAbstractEventDispatcher::awake,
+                                            [&] { busySince = threadCpuNs(); });
+        const auto blocks =
+            QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [&] {
+                if (busySince >= 0)
+                    busiest = std::max(busiest, threadCpuNs() - busySince);
+                busySince = -1;
+            });
         clock.start();
         tick.start();
         serveFor(5000);
         tick.stop();
+        QObject::disconnect(awake);
+        QObject::disconnect(blocks);
         stop = true;
         whileServing([&] { desk.join(); });
         worst = std::max(worst, double(longest) / 1e6);
+        worstBusy = std::max(worstBusy, double(busiest) / 1e6);
         pushes = pages.lines.size() - 2;
     }
     state.counters["longest_pause_ms"] = worst;
+    state.counters["longest_busy_cpu_ms"] = worstBusy;
     state.counters["rounds_fetched"] = pushes;
     state.counters["rss_200_pages_mb"] = double(connected - before) / 1024.0;
     state.counters["rss_after_fetching_mb"] = double(rssKb() - before) / 1024.0;

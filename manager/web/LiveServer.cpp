@@ -120,13 +120,25 @@ void LiveServer::missingHandler(const QHttpServerRequest &request, QTcpSocket *s
 void LiveServer::send(const QHttpServerRequest &request, QTcpSocket *socket, const HttpReply &reply)
 {
     QHttpServerResponder responder = makeResponder(request, socket);
+    const bool deflate =
+        !reply.deflated.isEmpty() && request.value("accept-encoding").toLower().contains("deflate");
+    const QByteArray &body = deflate ? reply.deflated : reply.body;
     responder.writeStatusLine(QHttpServerResponder::StatusCode(reply.status));
     responder.writeHeader("Content-Type", reply.contentType);
-    responder.writeHeader("Content-Length", QByteArray::number(reply.body.size()));
+    responder.writeHeader("Content-Length", QByteArray::number(body.size()));
+    if (deflate)
+        responder.writeHeader("Content-Encoding", "deflate");
+    if (!reply.deflated.isEmpty())
+        responder.writeHeader("Vary", "Accept-Encoding");
     for (const auto &[name, value] : commonHeaders())
         responder.writeHeader(name, value);
     responder.writeHeader("Cache-Control", reply.cacheable ? "max-age=300" : "no-store");
-    responder.writeBody(reply.body);
+    const bool last = request.value("connection").compare("close", Qt::CaseInsensitive) == 0;
+    if (last)
+        responder.writeHeader("Connection", "close");
+    responder.writeBody(body);
+    if (last)
+        socket->disconnectFromHost();
 }
 
 void LiveServer::takeWebSockets()

@@ -1,79 +1,82 @@
 #include "manager/web/RankingFeed.h"
 
-#include "manager/core/evaluation/EvaluationStore.h"
-#include "manager/store/StoreError.h"
-#include "manager/store/TournamentFile.h"
+#include "manager/web/RankingBuilder.h"
 #include "manager/web/RankingJson.h"
 
+#include <QCoreApplication>
 #include <QJsonDocument>
-#include <QSqlQuery>
+#include <utility>
 
 namespace {
 // Filters kept ready; a client asking for ever new ones gets them built anew instead.
 constexpr qsizetype kMaxKeptBodies = 256;
+
+QString filterKey(const QString &klasse, const QString &bogen)
+{
+    return klasse.isEmpty() && bogen.isEmpty() ? QString() : klasse + QChar(0) + bogen;
+}
 } // namespace
 
 RankingFeed::RankingFeed(QObject *parent) : QObject(parent)
 {
-    m_poll.setInterval(kPollMs);
-    connect(&m_poll, &QTimer::timeout, this, &RankingFeed::check);
     m_announce.setSingleShot(true);
     connect(&m_announce, &QTimer::timeout, this, &RankingFeed::announce);
 }
 
-RankingFeed::~RankingFeed() = default;
+RankingFeed::~RankingFeed()
+{
+    close();
+}
 
 bool RankingFeed::open(const QString &path, QString *error)
 {
     close();
-    try {
-        m_file = TournamentFile::open(path, TournamentFile::Use::ReadOnly);
-    } catch (const StoreError &e) {
-        *error = e.message();
+    m_builder = new RankingBuilder;
+    m_builder->moveToThread(&m_thread);
+    connect(&m_thread, &QThread::finished, m_builder, &QObject::deleteLater);
+    connect(m_builder, &RankingBuilder::built, this, &RankingFeed::built);
+    m_thread.start();
+    m_first = true;
+    // Waits once, at switching on, for the file to open and the first ranking to be built.
+    QMetaObject::invokeMethod(
+        m_builder, [builder = m_builder, path] { return builder->open(path); },
+        Qt::BlockingQueuedConnection, error);
+    if (!error->isEmpty()) {
+        close();
         return false;
     }
-    m_stand = QDateTime::currentDateTime();
-    m_version = -1;
-    check();
-    m_poll.start();
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall); // the first ranking
     return true;
 }
 
 void RankingFeed::close()
 {
-    m_poll.stop();
     m_announce.stop();
-    m_file.reset();
-    m_document.reset();
+    if (m_builder) {
+        QMetaObject::invokeMethod(m_builder, &RankingBuilder::close, Qt::BlockingQueuedConnection);
+        disconnect(m_builder, nullptr, this, nullptr);
+        m_thread.quit();
+        m_thread.wait();
+        m_builder = nullptr;
+    }
+    m_document = {};
     m_bodies.clear();
 }
 
 void RankingFeed::poke()
 {
-    if (m_file)
-        check();
+    if (m_builder)
+        QMetaObject::invokeMethod(m_builder, &RankingBuilder::check, Qt::QueuedConnection);
 }
 
-void RankingFeed::check()
+void RankingFeed::built(const QJsonObject &document, const QByteArray &json,
+                        const QByteArray &deflated, const QDateTime &stand)
 {
-    qint64 version = m_version;
-    try {
-        QSqlQuery q = m_file->db().exec(QStringLiteral("PRAGMA data_version"));
-        if (q.next())
-            version = q.value(0).toLongLong();
-    } catch (const StoreError &) {
-        return; // the next look may succeed; the pages keep what they have
-    }
-    if (version == m_version)
-        return;
-    const bool first = m_version < 0;
-    m_version = version;
-    m_document.reset();
+    m_document = document;
+    m_stand = stand;
     m_bodies.clear();
-    if (first)
-        return;
-    m_stand = QDateTime::currentDateTime();
-    if (m_announce.isActive())
+    m_bodies.insert(QString(), Body{json, deflated});
+    if (std::exchange(m_first, false) || m_announce.isActive())
         return;
     const qint64 since = m_lastAnnounce.isValid() ? m_lastAnnounce.elapsed() : kMinGapMs;
     m_announce.start(int(std::max<qint64>(0, kMinGapMs - since)));
@@ -85,18 +88,14 @@ void RankingFeed::announce()
     emit changed();
 }
 
-QByteArray RankingFeed::json(const QString &klasse, const QString &bogen)
+RankingFeed::Body RankingFeed::json(const QString &klasse, const QString &bogen)
 {
-    if (!m_file)
-        throw StoreError(QStringLiteral("Es ist kein Turnier geöffnet."));
-    const QString key = klasse + QChar(0) + bogen;
+    const QString key = filterKey(klasse, bogen);
     if (const auto kept = m_bodies.constFind(key); kept != m_bodies.cend())
         return *kept;
-    if (!m_document)
-        m_document = RankingJson::document(
-            m_file->settings(), EvaluationStore::rankingsByClassAndBow(*m_file), m_stand);
-    const QByteArray body = QJsonDocument(RankingJson::filtered(*m_document, klasse, bogen))
-                                .toJson(QJsonDocument::Compact);
+    const Body body{QJsonDocument(RankingJson::filtered(m_document, klasse, bogen))
+                        .toJson(QJsonDocument::Compact),
+                    {}};
     if (m_bodies.size() < kMaxKeptBodies)
         m_bodies.insert(key, body);
     return body;

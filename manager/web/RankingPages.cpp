@@ -1,6 +1,5 @@
 #include "manager/web/RankingPages.h"
 
-#include "manager/store/StoreError.h"
 #include "manager/web/RankingFeed.h"
 
 #include <QFile>
@@ -37,15 +36,10 @@ std::optional<HttpReply> RankingPages::reply(const QHttpServerRequest &request)
     const QString path = request.url().path();
     if (path == QLatin1String("/api/ranking")) {
         const QUrlQuery query = request.query();
-        try {
-            return HttpReply{
-                200, "application/json; charset=utf-8",
-                m_feed.json(query.queryItemValue(QStringLiteral("klasse"), QUrl::FullyDecoded),
-                            query.queryItemValue(QStringLiteral("bogen"), QUrl::FullyDecoded)),
-                false};
-        } catch (const StoreError &e) {
-            return HttpReply{503, "text/plain; charset=utf-8", e.message().toUtf8(), false};
-        }
+        const RankingFeed::Body body =
+            m_feed.json(query.queryItemValue(QStringLiteral("klasse"), QUrl::FullyDecoded),
+                        query.queryItemValue(QStringLiteral("bogen"), QUrl::FullyDecoded));
+        return HttpReply{200, "application/json; charset=utf-8", body.json, false, body.deflated};
     }
     for (const Asset &asset : kAssets)
         if (path == QLatin1String(asset.path))

@@ -12,6 +12,9 @@ struct HttpReply {
     QByteArray contentType;
     QByteArray body;
     bool cacheable = false; // a file compiled into the program: browsers may keep it a while
+    // The body compressed for "Content-Encoding: deflate", sent to a client that accepts it;
+    // empty: always the plain body.
+    QByteArray deflated;
 };
 
 // A set of paths the server answers, registered on a LiveServer. A set says nothing for a path

@@ -155,6 +155,7 @@ private slots:
     void onlyListedPaths();
     void headRequestBound_data();
     void headRequestBound();
+    void closedWhenTheClientSaysSo();
     void slowClientIsClosed();
     void clientThatNeverReadsIsClosed();
     void connectionsBeyondTheBoundAreClosed();
@@ -308,6 +309,15 @@ void TestLiveServer::headRequestBound()
         QVERIFY2(got.startsWith(answer), got.left(60).toPercentEncoding().constData());
     if (!answer.startsWith("HTTP/1.1 200"))
         QVERIFY(c.closedWithin(3000));
+}
+
+void TestLiveServer::closedWhenTheClientSaysSo()
+{
+    Served s({scored("Ada", 200)});
+    RawClient c(s.port());
+    c.socket.write("GET /api/ranking HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+    QVERIFY(c.closedWithin(3000));
+    QVERIFY(c.socket.readAll().startsWith("HTTP/1.1 200"));
 }
 
 void TestLiveServer::slowClientIsClosed()
