@@ -119,9 +119,15 @@ void StationLink::setNetworkMenuEnabled(bool enabled)
 void StationLink::setProgress(int value)
 {
     m_progress = value;
-    // Steps one can see: a transfer of thousands of archers need not move the bar for each.
-    if (value == 0 || ProgressSteps::shows(value, m_progressMaximum))
+    // Steps one can see: a transfer of thousands of archers need not move the bar for each,
+    // nor paint it anew on every turn of the event loop.
+    if (value == 0) {
+        m_steps = {};
+        m_stepClock.start();
         emit progressChanged(m_progress, m_progressMaximum);
+    } else if (m_steps.shows(value, m_progressMaximum, m_stepClock.elapsed())) {
+        emit progressChanged(m_progress, m_progressMaximum);
+    }
 }
 
 void StationLink::stopDiscovery()

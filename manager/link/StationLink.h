@@ -2,8 +2,10 @@
 
 #include "manager/link/DiscoveryCounter.h"
 #include "manager/store/Records.h"
+#include "shared/ProgressSteps.h"
 #include "shared/RecordStream.h"
 
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QObject>
 #include <QString>
@@ -121,4 +123,6 @@ private:
     bool m_transferRunning = false; // set before its signal, so every listener sees it
     int m_progress = 0;
     int m_progressMaximum = 1;
+    ProgressSteps::Pacer m_steps; // of the transfer under way
+    QElapsedTimer m_stepClock;
 };
