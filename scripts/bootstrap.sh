@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config clang-format ccache dpkg-dev
-  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-translations-l10n qt6-qpa-plugins
+  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-translations-l10n qt6-qpa-plugins qt6-svg-dev
   libgl-dev libzint-dev libsodium-dev libbenchmark-dev
   fonts-liberation2 xvfb xauth poppler-utils zbar-tools iproute2 sqlite3
   clang libclang-rt-14-dev

@@ -1,16 +1,37 @@
 #include "shared/Setting.h"
 
+#include <QFileInfo>
 #include <QSettings>
 
 namespace Setting {
+namespace {
+QSettings file()
+{
+    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Korvane"),
+                     QStringLiteral("Einstellungen"));
+}
+} // namespace
 
 QString value(const QString &key, const char *environmentVariable, const QString &fallback)
 {
     if (environmentVariable && qEnvironmentVariableIsSet(environmentVariable))
         return qEnvironmentVariable(environmentVariable).trimmed();
-    const QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Korvane"),
-                             QStringLiteral("Einstellungen"));
-    return settings.value(key, fallback).toString().trimmed();
+    return file().value(key, fallback).toString().trimmed();
+}
+
+void store(const QString &key, const QString &value)
+{
+    QSettings settings = file();
+    if (value.isEmpty())
+        settings.remove(key);
+    else
+        settings.setValue(key, value);
+    settings.sync();
+}
+
+QString folder()
+{
+    return QFileInfo(file().fileName()).absolutePath() + QLatin1Char('/');
 }
 
 QString updateUrl()

@@ -7,6 +7,11 @@
 // trial runs.
 namespace Setting {
 QString value(const QString &key, const char *environmentVariable, const QString &fallback);
+// Keeps `value` under `key` in the user's settings file; an empty value removes the key.
+void store(const QString &key, const QString &value);
+// The folder of the user's settings file, with a trailing "/": files that belong to a setting
+// (the club's logo) are kept beside it.
+QString folder();
 
 // The update server's base URL, scheme and host (`UpdateUrl`, KORVANE_UPDATE_URL); "" when none
 // is set, and then no update check sends anything.

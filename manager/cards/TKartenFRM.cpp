@@ -2,6 +2,7 @@
 
 #include "manager/cards/WrapRadioButton.h"
 #include "manager/core/cards/CardComposer.h"
+#include "manager/core/printlook/PrintLook.h"
 #include "manager/print/PrintSink.h"
 #include "manager/session/Session.h"
 #include "manager/store/StoreError.h"
@@ -348,6 +349,7 @@ bool TKartenFRM::loadArchers()
         return false;
     }
     m_card.setTurniername(m_tournament.name);
+    m_card.setFooterLine(PrintLookStore::footerLine());
     return true;
 }
 

@@ -1,9 +1,11 @@
 #include "manager/evaluation/TAuswertungFRM.h"
 
 #include "manager/core/evaluation/EvaluationStore.h"
+#include "manager/core/printlook/PrintLook.h"
 #include "manager/core/results/PointsValidator.h"
 #include "manager/core/results/ResultsRules.h"
 #include "manager/evaluation/EvaluationModel.h"
+#include "manager/evaluation/TeamModel.h"
 #include "manager/session/Session.h"
 #include "manager/store/StoreError.h"
 #include "manager/store/TournamentFile.h"
@@ -29,6 +31,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QSpinBox>
 #include <QStackedWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -40,7 +43,10 @@ namespace {
 // Kept for the whole run of the program, across openings of the window.
 int g_klasseIndex = -1;
 int g_bogenIndex = -1;
+int g_teamSize = TeamRanking::kDefaultSize;
 QString g_printer;
+// The last missing logo said in the status bar: it is said once, not at every preview.
+QString g_logoProblem;
 
 constexpr int kPanelWidth = 168;
 
@@ -95,11 +101,15 @@ TAuswertungFRM::TAuswertungFRM(Session &session, MainServices &services, QWidget
     panel->setFixedWidth(kPanelWidth);
     auto *client = new QStackedWidget(this);
     m_client = client;
+    client->setObjectName(QStringLiteral("Client"));
     m_grid = new QTableView(client);
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
     m_preview = new Print::PagePreview(client);
     m_preview->setObjectName(QStringLiteral("Preview"));
+    m_teamGrid = new QTableView(client);
+    m_teamGrid->setObjectName(QStringLiteral("MannschaftGrid"));
     client->addWidget(m_grid);
+    client->addWidget(m_teamGrid);
     client->addWidget(m_preview);
     m_preview->hide();
 
@@ -176,6 +186,25 @@ void TAuswertungFRM::buildPanel(QWidget *panel)
     QPushButton *schoner = button(panel, "Scheibenschoner", QStringLiteral("Scheibenschonerliste"));
     connect(schoner, &QPushButton::clicked, this, &TAuswertungFRM::ScheibenschonerClick);
     v->addWidget(schoner);
+    v->addWidget(separator(panel, "Label10"));
+    v->addWidget(heading(panel, "Label11", QStringLiteral("Mannschaften:"), true));
+    m_teamSize = new QSpinBox(panel);
+    m_teamSize->setObjectName(QStringLiteral("Mannschaftsgroesse"));
+    m_teamSize->setRange(TeamRanking::kMinSize, TeamRanking::kMaxSize);
+    m_teamSize->setValue(g_teamSize);
+    m_teamSize->setPrefix(QStringLiteral("je "));
+    m_teamSize->setSuffix(QStringLiteral(" Schützen"));
+    m_teamSize->setToolTip(QStringLiteral("Wie viele der besten Schützen eines Vereins in einer "
+                                          "Bogenklasse eine Mannschaft bilden"));
+    connect(m_teamSize, &QSpinBox::valueChanged, this, [this](int size) {
+        g_teamSize = size;
+        if (m_teams)
+            MannschaftenClick();
+    });
+    v->addWidget(m_teamSize);
+    QPushButton *teams = button(panel, "Mannschaften", QStringLiteral("Mannschaften"));
+    connect(teams, &QPushButton::clicked, this, &TAuswertungFRM::MannschaftenClick);
+    v->addWidget(teams);
     v->addStretch(1);
 
     // The page selector at the bottom, shown only with the preview.
@@ -242,6 +271,18 @@ void TAuswertungFRM::buildGrid()
                 }
             });
 
+    m_teamModel = new TeamModel(this);
+    m_teamGrid->setModel(m_teamModel);
+    m_teamGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_teamGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_teamGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_teamGrid->verticalHeader()->setDefaultSectionSize(20);
+    m_teamGrid->horizontalHeader()->setStretchLastSection(true);
+    for (int c = 0; c < TeamModel::ColumnCount; ++c)
+        if (TeamModel::width(c) > 0)
+            m_teamGrid->setColumnWidth(c, TeamModel::width(c));
+    GridLook::apply(m_teamGrid, services(), [](int) { return QString(); });
+
     m_popup = new QMenu(this);
     m_popup->setObjectName(QStringLiteral("PopupMenu1"));
     m_kills = m_popup->addAction(QStringLiteral("Killtreffer bearbeiten"));
@@ -304,6 +345,10 @@ void TAuswertungFRM::FormActivate()
     fillPrinters();
     m_grid->setColumnHidden(EvaluationModel::Punkte2Column, !showsDayTwo(dauer()));
     fillSelectors();
+    if (m_teams) {
+        MannschaftenClick();
+        return;
+    }
     // A ranking is numbered again over its view; the other lists only show the file anew, so
     // that places are never numbered along names or the weakest results.
     if (mode() == Mode::Ranking) {
@@ -369,6 +414,9 @@ bool TAuswertungFRM::showList(Mode mode)
 {
     if (!tournament())
         return false;
+    m_teams = false;
+    if (!isPreviewShown())
+        m_client->setCurrentWidget(m_grid);
     const bool walks = mode != Mode::Schoner;
     if (walks) {
         m_grid->hide();
@@ -413,7 +461,43 @@ void TAuswertungFRM::showRows()
 
 void TAuswertungFRM::updateTitle()
 {
-    m_header->setText(title(m_list.setup.titleText, isPreviewShown()));
+    m_header->setText(
+        title(m_teams ? QStringLiteral("Mannschaften") : m_list.setup.titleText, isPreviewShown()));
+}
+
+QWidget *TAuswertungFRM::listView() const
+{
+    return m_teams ? static_cast<QWidget *>(m_teamGrid) : m_grid;
+}
+
+void TAuswertungFRM::MannschaftenClick()
+{
+    if (!tournament())
+        return;
+    m_klasse->setCurrentIndex(-1);
+    m_bogen->setCurrentIndex(-1);
+    m_teams = true;
+    if (!isPreviewShown())
+        m_client->setCurrentWidget(m_teamGrid);
+    try {
+        m_teamReport.setList(TeamList::read(*tournament(), m_teamSize->value()));
+    } catch (const StoreError &e) {
+        services().showError(this, e.message());
+    }
+    m_teamModel->setTeams(m_teamReport.list().teams);
+    m_unplausibel->hide();
+    updateTitle();
+    UpdatePreview();
+}
+
+QList<Print::Page> TAuswertungFRM::reportPages() const
+{
+    return m_teams ? m_teamReport.pages() : m_report.pages();
+}
+
+QString TAuswertungFRM::reportHeading() const
+{
+    return m_teams ? m_teamReport.list().heading : m_list.setup.heading;
 }
 
 void TAuswertungFRM::noteImplausible(const QList<Archer> &rows)
@@ -466,7 +550,16 @@ bool TAuswertungFRM::prepareReport()
 {
     // The report reads the rows when it is made: a correction saved since the last mode change
     // is previewed and printed.
+    QString problem;
+    const PrintLook look = PrintLookStore::load(&problem);
+    m_report.setLook(look);
+    m_teamReport.setLook(look);
+    if (!problem.isEmpty() && problem != g_logoProblem)
+        services().showStatusText(problem);
+    g_logoProblem = problem;
     try {
+        if (m_teams && tournament())
+            m_teamReport.setList(TeamList::read(*tournament(), m_teamSize->value()));
         m_report.setList(tournament() ? m_list.asStored(*tournament()) : m_list);
     } catch (const StoreError &e) {
         services().showError(this, e.message());
@@ -478,7 +571,7 @@ bool TAuswertungFRM::prepareReport()
 void TAuswertungFRM::UpdatePreview()
 {
     prepareReport();
-    m_preview->setPages(m_report.pages());
+    m_preview->setPages(reportPages());
     const int count = qMax(1, m_preview->pageCount());
     m_label9->setText(QStringLiteral("von %1").arg(count));
     QSignalBlocker block(m_upDown);
@@ -503,7 +596,7 @@ void TAuswertungFRM::Button2Click()
                        static_cast<QWidget *>(m_upDown), static_cast<QWidget *>(m_label9)})
         w->setVisible(show);
     m_button2->setText(show ? QStringLiteral("Vorschau schließen") : QStringLiteral("Vorschau"));
-    m_client->setCurrentWidget(show ? static_cast<QWidget *>(m_preview) : m_grid);
+    m_client->setCurrentWidget(show ? static_cast<QWidget *>(m_preview) : listView());
     updateTitle();
 }
 
@@ -511,31 +604,29 @@ void TAuswertungFRM::DruckenClick()
 {
     if (!prepareReport())
         return;
-    noteImplausible(m_report.list().rows);
+    if (!m_teams)
+        noteImplausible(m_report.list().rows);
+    const QString heading = reportHeading();
     const QString printer = g_printer.isEmpty() ? Print::Printers::defaultName() : g_printer;
-    QString path;
+    std::unique_ptr<Print::PrintSink> sink;
     if (Print::Printers::isPdf(printer)) {
         const TournamentFile *file = session().tournament();
-        path = Dialogs::saveOutputFileName(
+        const QString path = Dialogs::saveOutputFileName(
             this, QStringLiteral("PDF-Datei speichern"),
             QDir(session().dialogFolder(DialogFolders::Kind::Pdf))
-                .filePath(FileNames::fitted(m_list.setup.heading, QStringLiteral("Ergebnisliste")) +
+                .filePath(FileNames::fitted(heading, QStringLiteral("Ergebnisliste")) +
                           QStringLiteral(".pdf")),
             QStringLiteral("PDF-Dateien (*.pdf)"), QStringLiteral("pdf"),
             file ? file->path() : QString());
         if (path.isEmpty())
             return;
         session().fileChosen(DialogFolders::Kind::Pdf, path);
+        sink = std::make_unique<Print::PdfSink>(path, heading);
+    } else {
+        sink = std::make_unique<Print::PrinterSink>(printer, heading);
     }
     QString error;
-    bool printed = false;
-    if (path.isEmpty()) {
-        Print::PrinterSink sink(printer, m_list.setup.heading);
-        printed = m_report.print(sink, &error);
-    } else {
-        printed = m_report.printPdf(path, &error);
-    }
-    if (!printed)
+    if (!sink->printJob(reportPages(), 1, &error) || !sink->finish(&error))
         services().showError(this, error);
 }
 

@@ -3,11 +3,14 @@
 #include "manager/core/evaluation/EvaluationRules.h"
 #include "manager/core/evaluation/ResultList.h"
 #include "manager/core/evaluation/TAuswertungRPT.h"
+#include "manager/core/evaluation/TMannschaftRPT.h"
 #include "manager/ui/ChildWindow.h"
 
 #include <QPersistentModelIndex>
 
 class EvaluationModel;
+class TeamModel;
+class QSpinBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -39,7 +42,8 @@ public:
     void Button1Click();     // Punkteübersicht
     void AuswertungChange(); // a class or bow chosen, or Enter after a correction
     void ScheibenschonerClick();
-    void Button2Click(); // Vorschau / Vorschau schließen
+    void MannschaftenClick(); // the teams of the chosen size, all bows
+    void Button2Click();      // Vorschau / Vorschau schließen
     void DruckenClick();
     void DruckerChange();
     void PopupMenu1Popup();
@@ -54,6 +58,10 @@ public:
     const ResultList &list() const { return m_list; }
     EvaluationModel *model() const { return m_model; }
     const TAuswertungRPT &report() const { return m_report; }
+    // Whether the window shows the teams instead of one of the three lists.
+    bool showsTeams() const { return m_teams; }
+    TeamModel *teamModel() const { return m_teamModel; }
+    const TMannschaftRPT &teamReport() const { return m_teamReport; }
     bool isPreviewShown() const;
 
 protected:
@@ -69,6 +77,11 @@ private:
     // Composes `mode`, writes what it writes and shows it; false when the file refused.
     bool showList(EvaluationRules::Mode mode);
     void showRows();
+    // The view of the list shown: the archers' grid or the teams' grid.
+    QWidget *listView() const;
+    // The pages of the list shown, as the report prepared them, and their heading.
+    QList<Print::Page> reportPages() const;
+    QString reportHeading() const;
     void updateTitle();
     // Gives the report the current list as stored now; false (and said) when the file refused.
     bool prepareReport();
@@ -86,6 +99,9 @@ private:
     EvaluationModel *m_model = nullptr;
     TAuswertungRPT m_report;
     ResultList m_list;
+    TeamModel *m_teamModel = nullptr;
+    TMannschaftRPT m_teamReport;
+    bool m_teams = false;
 
     QLabel *m_header = nullptr;
     QProgressBar *m_bar = nullptr;
@@ -100,6 +116,8 @@ private:
     QLabel *m_label9 = nullptr;
     QStackedWidget *m_client = nullptr; // the grid or the preview
     QTableView *m_grid = nullptr;
+    QTableView *m_teamGrid = nullptr;
+    QSpinBox *m_teamSize = nullptr;
     Print::PagePreview *m_preview = nullptr;
     QMenu *m_popup = nullptr;
     QAction *m_kills = nullptr;

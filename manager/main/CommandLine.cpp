@@ -21,6 +21,8 @@ const QString kExportResults = QStringLiteral("export-results");
 const QString kCsv = QStringLiteral("csv");
 const QString kServe = QStringLiteral("serve");
 const QString kPort = QStringLiteral("port");
+const QString kTeams = QStringLiteral("teams");
+const QString kTeamSize = QStringLiteral("team-size");
 
 // The ways to run without a window beside the window's own demo, each with the options that
 // belong to it and mean nothing on their own. At most one of them is chosen.
@@ -29,8 +31,8 @@ struct Task {
     QStringList options;
 };
 const Task kTasks[] = {{kPrintCards, {kPdf, kSelection, kDay, kBlank, kCopies}},
-                       {kPrintList, {kPdf, kList, kClass, kBow}},
-                       {kExportResults, {kCsv}},
+                       {kPrintList, {kPdf, kList, kClass, kBow, kTeamSize}},
+                       {kExportResults, {kCsv, kTeams, kTeamSize}},
                        {kServe, {kPort}},
                        {kDemo, {kSeed}}};
 
@@ -79,12 +81,15 @@ void describe(QCommandLineParser &p)
                                 "die Turnierdatei wird nur gelesen)."),
                  QStringLiteral("Turnier.tm3")});
     p.addOption({kList,
-                 QStringLiteral("Welche Liste: overview (Punkteübersicht), ranking (Ergebnis) "
-                                "oder schoner (Scheibenschonerliste)."),
-                 QStringLiteral("overview|ranking|schoner")});
+                 QStringLiteral("Welche Liste: overview (Punkteübersicht), ranking (Ergebnis), "
+                                "schoner (Scheibenschonerliste) oder teams "
+                                "(Mannschaftswertung)."),
+                 QStringLiteral("overview|ranking|schoner|teams")});
     p.addOption({kClass, QStringLiteral("Schützenklasse der Rangliste (Vorgabe: Alle)."),
                  QStringLiteral("Klasse")});
-    p.addOption({kBow, QStringLiteral("Bogenklasse der Rangliste (Vorgabe: Alle)."),
+    p.addOption({kBow,
+                 QStringLiteral("Bogenklasse der Rangliste oder der Mannschaftswertung "
+                                "(Vorgabe: Alle)."),
                  QStringLiteral("Bogen")});
     p.addOption({kServe,
                  QStringLiteral("Die Live-Ergebnisse des Turniers ohne Fenster im Netz zeigen "
@@ -94,6 +99,12 @@ void describe(QCommandLineParser &p)
     p.addOption({kPort,
                  QStringLiteral("Port von --serve (Vorgabe: die Einstellung LivePort, sonst "
                                 "8080; 0 = ein freier)."),
+                 QStringLiteral("N")});
+    p.addOption({kTeams, QStringLiteral("Mit --export-results: die Mannschaften statt der "
+                                        "Schützen, eine Zeile je Mannschaft.")});
+    p.addOption({kTeamSize,
+                 QStringLiteral("Schützen je Mannschaft, 2 bis 6 (Vorgabe 3), für --list teams "
+                                "und --teams."),
                  QStringLiteral("N")});
     p.addOption({kBlank, QStringLiteral("Eine Schießkarte ohne Namen.")});
     p.addOption({kCopies, QStringLiteral("Exemplare je Karte, 1 bis 99 (Vorgabe 1)."),
@@ -106,6 +117,24 @@ Parsed error(const QString &text)
     p.mode = Parsed::Mode::Error;
     p.text = text;
     return p;
+}
+
+// The team size of --team-size, the default without it; false for anything but 2 to 6.
+bool teamSize(const QCommandLineParser &p, int *size)
+{
+    if (!p.isSet(kTeamSize))
+        return true;
+    bool ok = false;
+    *size = p.value(kTeamSize).toInt(&ok);
+    return ok && TeamRanking::validSize(*size);
+}
+
+QString teamSizeError(const QCommandLineParser &p)
+{
+    return QStringLiteral("Mannschaftsgröße „%1“: eine Zahl von %2 bis %3.")
+        .arg(p.value(kTeamSize))
+        .arg(TeamRanking::kMinSize)
+        .arg(TeamRanking::kMaxSize);
 }
 
 Parsed printCards(const QCommandLineParser &p)
@@ -142,10 +171,14 @@ Parsed printList(const QCommandLineParser &p)
     o.pdf = p.value(kPdf);
     if (!p.isSet(kList))
         return error(
-            QStringLiteral("--print-list braucht --list: overview, ranking oder schoner."));
+            QStringLiteral("--print-list braucht --list: overview, ranking, schoner oder teams."));
     if (!ListExport::parseList(p.value(kList), o))
-        return error(QStringLiteral("Unbekannte Liste „%1“: overview, ranking oder schoner.")
+        return error(QStringLiteral("Unbekannte Liste „%1“: overview, ranking, schoner oder teams.")
                          .arg(p.value(kList)));
+    if (p.isSet(kTeamSize) && !o.teams)
+        return error(QStringLiteral("--team-size gilt nur für --list teams."));
+    if (!teamSize(p, &o.teamSize))
+        return error(teamSizeError(p));
     if (p.isSet(kClass))
         o.klasse = p.value(kClass);
     if (p.isSet(kBow))
@@ -162,6 +195,12 @@ Parsed exportResults(const QCommandLineParser &p)
     out.mode = Parsed::Mode::ExportResults;
     out.file = p.value(kExportResults);
     out.csv = p.value(kCsv);
+    out.teams = p.isSet(kTeams);
+    if (p.isSet(kTeamSize) && !out.teams)
+        return error(QStringLiteral("--team-size gilt mit --export-results nur zusammen mit "
+                                    "--teams."));
+    if (!teamSize(p, &out.teamSize))
+        return error(teamSizeError(p));
     return out;
 }
 Parsed serve(const QCommandLineParser &p)

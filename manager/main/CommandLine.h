@@ -31,7 +31,9 @@ struct Parsed {
     quint32 seed = DemoTournament::kDefaultSeed; // Demo
     CardExport::Options cards;                   // PrintCards
     ListExport::Options list;                    // PrintList
-    QString csv;  // ExportResults: the spreadsheet file written from `file`
+    QString csv;        // ExportResults: the spreadsheet file written from `file`
+    bool teams = false; // ExportResults: the teams instead of the archers
+    int teamSize = TeamRanking::kDefaultSize;
     QString text; // Help: the help text; Error: one line saying what is wrong
 };
 

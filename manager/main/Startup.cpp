@@ -57,7 +57,9 @@ bool runExport(const CommandLine::Parsed &parsed, QString *error)
     case Mode::PrintList:
         return ListExport::run(parsed.list, error);
     case Mode::ExportResults:
-        return ResultsExport::run(parsed.file, parsed.csv, error);
+        return parsed.teams
+                   ? ResultsExport::runTeams(parsed.file, parsed.csv, parsed.teamSize, error)
+                   : ResultsExport::run(parsed.file, parsed.csv, error);
     default:
         return false;
     }

@@ -1,6 +1,7 @@
 #include "manager/main/TMainForm.h"
 
 #include "manager/main/LiveControl.h"
+#include "manager/main/PrintLookDialog.h"
 #include "manager/main/SpreadsheetMenu.h"
 #include "manager/main/TLiveFRM.h"
 
@@ -164,6 +165,14 @@ void TMainForm::buildMenus()
     connect(m_fileCloseItem, &QAction::triggered, this, &TMainForm::SchliessenBTNClick);
     datei->addSeparator();
     m_spreadsheets = new SpreadsheetMenu(m_session, *this, this, datei);
+    datei->addSeparator();
+    QAction *druckbild = datei->addAction(QStringLiteral("&Druckbild..."));
+    druckbild->setObjectName(QStringLiteral("DruckbildItem"));
+    setHint(druckbild, QStringLiteral("Druckbild|Vereinslogo und Fußzeile der Ausdrucke"));
+    connect(druckbild, &QAction::triggered, this, [this] {
+        PrintLookDialog dialog(this);
+        dialog.exec();
+    });
     datei->addSeparator();
     datei->addAction(m_fileExit);
 

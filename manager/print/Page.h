@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QImage>
 #include <QList>
 #include <QRectF>
 #include <QSizeF>
@@ -61,7 +62,15 @@ struct BarcodeBox {
     QString data;
 };
 
-using Item = std::variant<TextBox, BarcodeBox>;
+// A picture scaled into its box with its aspect kept, placed in the box by `alignment`. Pages that
+// repeat one picture hand over the same image, so a PDF holds it once.
+struct ImageBox {
+    QRectF rect; // mm
+    QImage image;
+    Qt::Alignment alignment = Qt::AlignRight | Qt::AlignTop;
+};
+
+using Item = std::variant<TextBox, BarcodeBox, ImageBox>;
 
 struct Page {
     QSizeF size{210, 297}; // mm; portrait or landscape follows from it
@@ -69,6 +78,7 @@ struct Page {
 
     void addText(const TextBox &box) { items.append(box); }
     void addBarcode(const BarcodeBox &box) { items.append(box); }
+    void addImage(const ImageBox &box) { items.append(box); }
 };
 
 // Named sizes.

@@ -164,6 +164,11 @@ const std::optional<Barcode::Bars> &PagePainter::barsFor(const QString &data)
     return *it;
 }
 
+qreal PagePainter::textWidth(const Font &font, const QString &text)
+{
+    return m_fonts[fontIndex(font)]->metrics.horizontalAdvance(text) / kUnitsPerMm;
+}
+
 TextPlacement PagePainter::place(const TextBox &box)
 {
     const int font = fontIndex(box.font);
@@ -263,6 +268,36 @@ void PagePainter::paintBarcode(QPainter &painter, const BarcodeBox &box, Frames 
     painter.setBrush(Qt::NoBrush);
 }
 
+QRectF PagePainter::place(const ImageBox &box)
+{
+    if (box.image.isNull() || box.image.width() <= 0 || box.image.height() <= 0)
+        return {};
+    const QSizeF fitted = QSizeF(box.image.size()).scaled(box.rect.size(), Qt::KeepAspectRatio);
+    qreal x = box.rect.left();
+    if (box.alignment & Qt::AlignRight)
+        x = box.rect.right() - fitted.width();
+    else if (box.alignment & Qt::AlignHCenter)
+        x = box.rect.left() + (box.rect.width() - fitted.width()) / 2;
+    qreal y = box.rect.top();
+    if (box.alignment & Qt::AlignBottom)
+        y = box.rect.bottom() - fitted.height();
+    else if (box.alignment & Qt::AlignVCenter)
+        y = box.rect.top() + (box.rect.height() - fitted.height()) / 2;
+    return {QPointF(x, y), fitted};
+}
+
+void PagePainter::paintImage(QPainter &painter, const ImageBox &box, Frames &frames)
+{
+    const QRectF at = place(box);
+    if (at.isEmpty())
+        return;
+    frames.paint(painter);
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(toUnits(at), box.image);
+    painter.restore();
+}
+
 void PagePainter::paint(QPainter &painter, const Page &page, const QRectF &target)
 {
     painter.save();
@@ -273,6 +308,8 @@ void PagePainter::paint(QPainter &painter, const Page &page, const QRectF &targe
     for (const Item &item : page.items) {
         if (const auto *text = std::get_if<TextBox>(&item))
             paintText(painter, *text, frames);
+        else if (const auto *image = std::get_if<ImageBox>(&item))
+            paintImage(painter, *image, frames);
         else
             paintBarcode(painter, std::get<BarcodeBox>(item), frames);
     }

@@ -46,7 +46,11 @@ public:
     void paint(QPainter &painter, const Page &page, const QRectF &target);
 
     TextPlacement place(const TextBox &box);
+    // The width of `text` in `font`, in millimetres (for columns laid out from their data).
+    qreal textWidth(const Font &font, const QString &text);
     BarcodePlacement place(const BarcodeBox &box);
+    // Where a picture lands: its box shrunk to the picture's aspect; empty without a picture.
+    static QRectF place(const ImageBox &box);
 
 private:
     struct FontEntry {
@@ -65,6 +69,7 @@ private:
     class Frames;
     void paintText(QPainter &painter, const TextBox &box, Frames &frames);
     void paintBarcode(QPainter &painter, const BarcodeBox &box, Frames &frames);
+    void paintImage(QPainter &painter, const ImageBox &box, Frames &frames);
 
     // A page uses a handful of fonts, and a run of pages repeats most of its texts.
     std::vector<std::unique_ptr<FontEntry>> m_fonts;

@@ -32,6 +32,23 @@ QString unescape(QString s)
 }
 } // namespace
 
+QList<QStringList> images(const QString &pdf)
+{
+    QList<QStringList> out(info(pdf).pages);
+    const QString text = run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
+    for (const QString &line : text.split(QLatin1Char('\n'))) {
+        const QStringList f = line.simplified().split(QLatin1Char(' '));
+        bool ok = false;
+        const int page = f.value(0).toInt(&ok);
+        // Soft masks (the transparency of a picture) are listed as pictures of their own.
+        if (!ok || f.size() < 5 || page < 1 || page > out.size() ||
+            f.at(2) == QLatin1String("smask"))
+            continue;
+        out[page - 1] << f.at(3) + QStringLiteral(" x ") + f.at(4);
+    }
+    return out;
+}
+
 Info info(const QString &pdf)
 {
     Info out;

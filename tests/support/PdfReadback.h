@@ -28,7 +28,10 @@ QList<Word> words(const QString &pdf);
 QList<Word> find(const QList<Word> &words, int page, const QString &text);
 // The words of one page joined by blanks, in reading order.
 QStringList lines(const QList<Word> &words, int page);
-QStringList fonts(const QString &pdf); // names as pdffonts lists them, with "emb" or "not-emb"
+QStringList fonts(const QString &pdf);
+// The pictures of each page as pdfimages lists them (index 0 = page 1): "width x height" each.
+QList<QStringList>
+images(const QString &pdf); // names as pdffonts lists them, with "emb" or "not-emb"
 // What a reader decodes, per page (index 0 = page 1); an empty list for a page without a code.
 // A reader reports identical codes of one image once: `area` (mm) limits the look to one part of
 // each page.

@@ -2,6 +2,7 @@
 
 #include "manager/core/cards/CardComposer.h"
 #include "manager/core/cards/CardPrintRun.h"
+#include "manager/core/printlook/PrintLook.h"
 #include "manager/print/PrintSink.h"
 #include "manager/store/OutputGuard.h"
 #include "manager/store/StoreError.h"
@@ -102,6 +103,7 @@ bool runOn(std::unique_ptr<TournamentFile> file, const Options &options, QString
     TKReportFRM card;
     card.setTurniername(tournament.name);
     card.setNoName(options.blank);
+    card.setFooterLine(PrintLookStore::footerLine());
     Print::PdfSink sink(options.pdf, TKReportFRM::title());
     CardPrintRun run(*file, tournament, card, sink, steps, options.copies,
                      CardPrintRun::Marks::AtTheEnd);

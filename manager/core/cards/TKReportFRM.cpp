@@ -251,5 +251,21 @@ Page TKReportFRM::page(const QDate &printingDay) const
                 p.addBarcode(code);
         }
     }
+    addFooterLine(p);
     return p;
+}
+
+void TKReportFRM::addFooterLine(Page &page) const
+{
+    // The bottom margin below the body band and the barcodes is free on every card: the line
+    // goes there, and nothing of the card moves.
+    if (m_footerLine.isEmpty())
+        return;
+    TextBox line;
+    line.rect = QRectF(10.0, 139.6, 190.0, 3.0);
+    line.text = m_footerLine;
+    line.alignment = Qt::AlignHCenter | Qt::AlignTop;
+    line.font = arial(7);
+    line.overflow = Overflow::Elide;
+    page.addText(line);
 }

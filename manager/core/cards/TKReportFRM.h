@@ -39,6 +39,8 @@ public:
     void setBarCodeL(const QString &text) { m_barCodeL = text; }
     void setBarCodeR(const QString &text) { m_barCodeR = text; }
     void setNoName(bool on) { m_noName = on; }
+    // The club's footer line (sponsors, say); printed in the bottom margin, empty for none.
+    void setFooterLine(const QString &text) { m_footerLine = text; }
     bool noName() const { return m_noName; }
 
     // Target rows.
@@ -61,11 +63,13 @@ public:
 
 private:
     void addRow(const CardGeometry::Row &row, double left, int fontSize, const QStringList &ziele);
+    void addFooterLine(Print::Page &page) const;
 
     QString m_turniername;
     QString m_nameLinks, m_nameRechts;
     QString m_gruppe;
     QString m_barCodeL, m_barCodeR;
     bool m_noName = false;
+    QString m_footerLine;
     QList<Cell> m_cells;
 };

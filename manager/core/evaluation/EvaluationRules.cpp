@@ -52,7 +52,7 @@ ModeSetup setupFor(Mode mode, const QString &tournamentName, int dauer, const Se
         s.platz = PlatzAction::Number;
         s.platzColumn = true;
         s.heading = QStringLiteral("Ergebnis ") + tournamentName;
-        s.classLine = classLine(klasse.text, bogen.text);
+        s.classLine = classLine(klasse, bogen);
         s.placeAndKill = true;
         s.titleText = klasse.text + QLatin1Char(' ') + bogen.text;
         break;
@@ -74,9 +74,13 @@ QString title(const QString &titleText, bool preview)
            QLatin1Char(')');
 }
 
-QString classLine(const QString &klasse, const QString &bogen)
+QString classLine(const Selector &klasse, const Selector &bogen)
 {
-    return (klasse + QStringLiteral("    ") + bogen).trimmed();
+    QStringList chosen;
+    for (const Selector *s : {&klasse, &bogen})
+        if (const auto value = selectedValue(*s))
+            chosen << *value;
+    return chosen.join(QStringLiteral(" – "));
 }
 
 bool showsDayTwo(int dauer)

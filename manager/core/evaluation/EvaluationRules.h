@@ -54,8 +54,9 @@ ModeSetup setupFor(Mode mode, const QString &tournamentName, int dauer, const Se
 
 // "Auswertung (…)" without the preview, "Vorschau (…)" with it.
 QString title(const QString &titleText, bool preview);
-// Class text, four blanks, bow text, without surrounding blanks.
-QString classLine(const QString &klasse, const QString &bogen);
+// The class line of a printed ranking: only what was chosen, "Damen", "Langbogen" or
+// "Damen – Langbogen"; empty when neither was ("Alle" or no selection).
+QString classLine(const Selector &klasse, const Selector &bogen);
 // Whether day 2 shows in the grid and the day cells print in the lists: two-day tournaments only.
 bool showsDayTwo(int dauer);
 

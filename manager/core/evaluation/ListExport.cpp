@@ -2,6 +2,8 @@
 
 #include "manager/core/evaluation/ResultList.h"
 #include "manager/core/evaluation/TAuswertungRPT.h"
+#include "manager/core/evaluation/TMannschaftRPT.h"
+#include "manager/core/printlook/PrintLook.h"
 #include "manager/store/OutputGuard.h"
 #include "manager/store/StoreError.h"
 #include "manager/store/TournamentFile.h"
@@ -42,6 +44,8 @@ bool parseList(const QString &text, Options &options)
         options.list = Mode::Ranking;
     else if (text == QLatin1String("schoner"))
         options.list = Mode::Schoner;
+    else if (text == QLatin1String("teams"))
+        options.teams = true;
     else
         return false;
     return true;
@@ -49,8 +53,20 @@ bool parseList(const QString &text, Options &options)
 
 bool run(const Options &options, QString *error)
 {
-    if (options.list != Mode::Ranking && (options.klasse || options.bogen)) {
-        *error = QStringLiteral("--class und --bow gelten nur für --list ranking.");
+    if (options.teams && options.klasse) {
+        *error = QStringLiteral("--class gilt nicht für --list teams: eine Mannschaft zählt über "
+                                "alle Klassen.");
+        return false;
+    }
+    if (!options.teams && options.list != Mode::Ranking && (options.klasse || options.bogen)) {
+        *error = QStringLiteral("--class und --bow gelten nur für --list ranking und teams.");
+        return false;
+    }
+    if (!TeamRanking::validSize(options.teamSize)) {
+        *error = QStringLiteral("Die Mannschaftsgröße ist %1 bis %2 Schützen, nicht %3.")
+                     .arg(TeamRanking::kMinSize)
+                     .arg(TeamRanking::kMaxSize)
+                     .arg(options.teamSize);
         return false;
     }
     if (!QFileInfo(options.tournament).isFile()) {
@@ -69,6 +85,20 @@ bool run(const Options &options, QString *error)
                          .arg(QFileInfo(options.tournament).fileName());
             return false;
         }
+        if (options.teams) {
+            std::optional<QString> bogen;
+            if (options.bogen && *options.bogen != kAlle) {
+                const auto b = selectorFor(options.bogen, file->settings().bogen,
+                                           QStringLiteral("Bogenklasse"), error);
+                if (!b)
+                    return false;
+                bogen = b->text.trimmed();
+            }
+            TMannschaftRPT report;
+            report.setLook(PrintLookStore::load());
+            report.setList(TeamList::read(*file, options.teamSize, bogen));
+            return report.printPdf(options.pdf, error);
+        }
         Selector klasse, bogen;
         if (options.list == Mode::Ranking) {
             const TournamentSettings settings = file->settings();
@@ -84,6 +114,7 @@ bool run(const Options &options, QString *error)
             bogen = *b;
         }
         TAuswertungRPT report;
+        report.setLook(PrintLookStore::load());
         report.setList(ResultList::composeUnwritten(*file, options.list, klasse, bogen));
         return report.printPdf(options.pdf, error);
     } catch (const StoreError &e) {

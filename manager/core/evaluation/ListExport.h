@@ -1,6 +1,7 @@
 #pragma once
 
 #include "manager/core/evaluation/EvaluationRules.h"
+#include "manager/core/evaluation/TeamRanking.h"
 
 #include <QString>
 #include <optional>
@@ -16,9 +17,11 @@ struct Options {
     EvaluationRules::Mode list = EvaluationRules::Mode::Overview;
     std::optional<QString> klasse; // none: "Alle"
     std::optional<QString> bogen;  // none: "Alle"
+    bool teams = false;            // the team list "Mannschaftswertung" instead of `list`
+    int teamSize = TeamRanking::kDefaultSize;
 };
 
-// Parses "overview", "ranking" or "schoner"; false for anything else.
+// Parses "overview", "ranking", "schoner" or "teams"; false for anything else.
 bool parseList(const QString &text, Options &options);
 
 // Writes the PDF; on failure returns false with one German line in `error`, and no PDF is left

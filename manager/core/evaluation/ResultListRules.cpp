@@ -39,6 +39,23 @@ RowFormat rowFormat(const Archer &archer, bool withPlaces)
     return {14, true, true, 30};
 }
 
+TextColumns textColumns(qreal room, qreal gap, qreal nameDesign, qreal nameNeeds, qreal clubNeeds)
+{
+    const qreal text = room - gap;
+    if (nameNeeds <= nameDesign && clubNeeds <= text - nameDesign)
+        return {nameDesign, text - nameDesign};
+    qreal name = 0;
+    if (nameNeeds + clubNeeds <= text)
+        name = qMax(nameNeeds, qMin(nameDesign, text - clubNeeds)); // both whole
+    else if (nameNeeds <= text / 2)
+        name = nameNeeds;
+    else if (clubNeeds <= text / 2)
+        name = text - clubNeeds;
+    else
+        name = text / 2;
+    return {name, text - name};
+}
+
 double pixelsToMm(int pixels)
 {
     return pixels * 25.4 / 96.0;

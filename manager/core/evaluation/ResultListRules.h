@@ -30,6 +30,18 @@ struct RowFormat {
 // The rows of places 1 to 3 are larger and bold; every other row, and every row of a list
 // without places, has the design format.
 RowFormat rowFormat(const Archer &archer, bool withPlaces);
+// How the text room of a row (name, a gap, club) is shared, in millimetres.
+struct TextColumns {
+    qreal name = 0;
+    qreal club = 0;
+
+    bool operator==(const TextColumns &) const = default;
+};
+// The design widths while both columns' widest texts fit them; otherwise each column gets what
+// its widest text needs, the rest going to the club, and when the two cannot both be whole, a
+// column that fits into half the room is whole and the other one gets the rest.
+TextColumns textColumns(qreal room, qreal gap, qreal nameDesign, qreal nameNeeds, qreal clubNeeds);
+
 // Template pixels (96 per inch) in millimetres.
 double pixelsToMm(int pixels);
 

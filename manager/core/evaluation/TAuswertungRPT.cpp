@@ -1,18 +1,15 @@
 #include "manager/core/evaluation/TAuswertungRPT.h"
 
-#include "manager/core/evaluation/ResultListRules.h"
+#include "manager/core/evaluation/ListPage.h"
+#include "manager/print/PagePainter.h"
 #include "manager/print/PrintSink.h"
 
 using namespace Print;
 using namespace ResultListRules;
+using ListPage::arial;
+using ListPage::kBandLeft;
 
 namespace {
-
-constexpr qreal kMargin = 10;
-constexpr qreal kBandLeft = kMargin;
-constexpr qreal kBandWidth = 190;
-constexpr qreal kTitleHeight = 34.9;
-constexpr qreal kPageBottom = 297 - kMargin;
 
 // Cells of a detail row, from the band's left edge; all sit 1.6 mm below the row's top, 5 mm high.
 struct Cell {
@@ -31,80 +28,55 @@ constexpr Cell kPunkte{161.9, 14.6, kCentre};
 constexpr Cell kKill{179.7, 5.8, kCentre};
 constexpr qreal kCellTop = 1.6;
 constexpr qreal kCellHeight = 5.0;
-
-Font arial(qreal points, bool bold = false)
-{
-    Font f;
-    f.pointSize = points;
-    f.bold = bold;
-    return f;
-}
-
-// A label centred on the title band.
-TextBox centred(const QString &text, qreal top, qreal height, const Font &font)
-{
-    TextBox box;
-    box.rect = QRectF(kBandLeft, kMargin + top, kBandWidth, height);
-    box.text = text;
-    box.alignment = kCentre;
-    box.font = font;
-    box.overflow = Overflow::Elide;
-    return box;
-}
-
-// A column heading of the title band.
-TextBox heading(const QString &text, qreal left, qreal width, Qt::Alignment alignment)
-{
-    TextBox box;
-    box.rect = QRectF(kBandLeft + left, kMargin + 28.8, width, 4.5);
-    box.text = text;
-    box.alignment = alignment;
-    box.font = arial(10);
-    // Headings without a width of their own are as wide as their text.
-    box.overflow = width > 0 ? Overflow::Elide : Overflow::GrowRight;
-    return box;
-}
+// Name and club share the room from the name's left edge to the club's right edge.
+constexpr qreal kTextGap = kVerein.left - (kName.left + kName.width);
+constexpr qreal kTextRoom = kVerein.left + kVerein.width - kName.left;
+// A text is measured a little wider than it is, so that no rounding cuts its last letter.
+constexpr qreal kTextSlack = 0.3;
 
 } // namespace
 
-void TAuswertungRPT::addTitleBand(Page &page) const
+TextColumns TAuswertungRPT::textColumns() const
 {
-    const EvaluationRules::ModeSetup &s = m_list.setup;
-    TextBox band;
-    band.rect = QRectF(kBandLeft, kMargin, kBandWidth, kTitleHeight);
-    band.frame = AllEdges;
-    band.frameWidth = kDoubleLine;
-    page.addText(band);
-
-    page.addText(centred(s.heading, 2.1, 9.0, arial(20, true)));
-    page.addText(centred(m_list.organiser, 10.3, 5.0, arial(10)));
-    page.addText(centred(s.classLine, 16.4, 6.5, arial(14)));
-
-    // The rule: a line shape 4.5 mm high draws its line across its middle.
-    TextBox rule;
-    rule.rect = QRectF(kBandLeft + 0.3, kMargin + 24.1 + 4.5 / 2, 189.2, 0);
-    rule.frame = TopEdge;
-    rule.frameWidth = kDoubleLine;
-    page.addText(rule);
-
-    if (s.placeAndKill)
-        page.addText(heading(QStringLiteral("Platz"), 4.2, 0, kLeft));
-    page.addText(heading(QStringLiteral("Name"), 14.0, 0, kLeft));
-    page.addText(heading(QStringLiteral("Verein"), 76.2, 0, kLeft));
-    page.addText(heading(QStringLiteral("1. Tag"), 132.6, 11.9, kCentre));
-    page.addText(heading(QStringLiteral("2. Tag"), 147.4, 11.9, kCentre));
-    page.addText(heading(QStringLiteral("Punkte"), 161.9, 14.6, kCentre));
-    if (s.placeAndKill)
-        page.addText(heading(QStringLiteral("Kill"), 179.9, 0, kLeft));
+    PagePainter measure;
+    qreal name = 0;
+    qreal club = 0;
+    const bool withPlaces = m_list.setup.placeAndKill;
+    for (const Archer &archer : m_list.rows) {
+        const RowFormat format = rowFormat(archer, withPlaces);
+        name = qMax(name, measure.textWidth(arial(format.pointSize, format.placeAndNameBold),
+                                            nameCell(archer, m_list.setup.order)));
+        club = qMax(club, measure.textWidth(arial(format.pointSize), archer.verein));
+    }
+    return ResultListRules::textColumns(kTextRoom, kTextGap, kName.width, name + kTextSlack,
+                                        club + kTextSlack);
 }
 
-void TAuswertungRPT::addRow(Page &page, const Archer &archer, qreal top, qreal height) const
+void TAuswertungRPT::addTitleBand(Page &page, const TextColumns &columns) const
+{
+    const EvaluationRules::ModeSetup &s = m_list.setup;
+    ListPage::addTitleBand(page, s.heading, m_list.organiser, s.classLine, m_look);
+    using ListPage::columnHeading;
+    if (s.placeAndKill)
+        page.addText(columnHeading(QStringLiteral("Platz"), kPlatz.left, 0, kLeft));
+    page.addText(columnHeading(QStringLiteral("Name"), kName.left, 0, kLeft));
+    page.addText(
+        columnHeading(QStringLiteral("Verein"), kName.left + columns.name + kTextGap, 0, kLeft));
+    page.addText(columnHeading(QStringLiteral("1. Tag"), kTag1.left, kTag1.width, kCentre));
+    page.addText(columnHeading(QStringLiteral("2. Tag"), kTag2.left, kTag2.width, kCentre));
+    page.addText(columnHeading(QStringLiteral("Punkte"), kPunkte.left, kPunkte.width, kCentre));
+    if (s.placeAndKill)
+        page.addText(columnHeading(QStringLiteral("Kill"), 179.9, 0, kLeft));
+}
+
+void TAuswertungRPT::addRow(Page &page, const Archer &archer, qreal top, qreal height,
+                            const TextColumns &columns) const
 {
     const EvaluationRules::ModeSetup &s = m_list.setup;
     const RowFormat format = rowFormat(archer, s.placeAndKill);
 
     TextBox band;
-    band.rect = QRectF(kBandLeft, top, kBandWidth, height);
+    band.rect = QRectF(kBandLeft, top, ListPage::kBandWidth, height);
     band.frame = AllEdges;
     page.addText(band);
 
@@ -114,14 +86,17 @@ void TAuswertungRPT::addRow(Page &page, const Archer &archer, qreal top, qreal h
         box.text = text;
         box.alignment = c.alignment;
         box.font = arial(format.pointSize, bold);
-        // Long names and clubs are shortened to their cell, never drawn into the next one.
+        // A name or club wider than the room both leave is shortened, never drawn into the next
+        // cell.
         box.overflow = Overflow::Elide;
         page.addText(box);
     };
+    const Cell name{kName.left, columns.name, kLeft};
+    const Cell club{kName.left + columns.name + kTextGap, columns.club, kLeft};
     if (s.placeAndKill)
         cell(kPlatz, placeCell(archer), format.placeAndNameBold);
-    cell(kName, nameCell(archer, s.order), format.placeAndNameBold);
-    cell(kVerein, archer.verein, false);
+    cell(name, nameCell(archer, s.order), format.placeAndNameBold);
+    cell(club, archer.verein, false);
     if (m_list.dayColumns) {
         cell(kTag1, pointsCell(archer, archer.punkte1), false);
         cell(kTag2, pointsCell(archer, archer.punkte2), false);
@@ -133,25 +108,26 @@ void TAuswertungRPT::addRow(Page &page, const Archer &archer, qreal top, qreal h
 
 QList<Page> TAuswertungRPT::pages() const
 {
+    const TextColumns columns = textColumns();
     QList<Page> pages;
-    Page page;
-    page.size = kA4Portrait;
-    addTitleBand(page);
-    qreal top = kMargin + kTitleHeight;
+    Page page = ListPage::newPage();
+    addTitleBand(page, columns);
+    qreal top = ListPage::kMargin + ListPage::kTitleHeight;
     for (const Archer &archer : m_list.rows) {
         const qreal height = pixelsToMm(rowFormat(archer, m_list.setup.placeAndKill).heightPixels);
-        if (top + height > kPageBottom + 1e-6) {
+        if (top + height > ListPage::kPageBottom + 1e-6) {
             pages << page;
             if (m_list.setup.firstPageOnly)
-                return pages;
-            page = Page();
-            page.size = kA4Portrait;
-            top = kMargin;
+                break;
+            page = ListPage::newPage();
+            top = ListPage::continuationTop(m_look);
         }
-        addRow(page, archer, top, height);
+        addRow(page, archer, top, height, columns);
         top += height;
     }
-    pages << page;
+    if (pages.isEmpty() || !m_list.setup.firstPageOnly)
+        pages << page;
+    ListPage::finish(pages, m_look);
     return pages;
 }
 

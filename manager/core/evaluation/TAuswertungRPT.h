@@ -1,6 +1,8 @@
 #pragma once
 
 #include "manager/core/evaluation/ResultList.h"
+#include "manager/core/evaluation/ResultListRules.h"
+#include "manager/core/printlook/PrintLook.h"
 #include "manager/print/Page.h"
 #include "manager/print/PrintSink.h"
 
@@ -10,12 +12,16 @@
 // The printed result list: A4 portrait with 10 mm margins, a framed title band once at the top of
 // the first page (heading, organiser, class line, rule, column headings), then one framed row
 // per archer, continued on further pages without a heading. A list without archers is the title
-// band alone.
+// band alone. Every page is finished alike (ListPage): the club's logo, the footer with the print
+// date and "Seite i von n". Name and club share the room the number columns leave by their data.
 class TAuswertungRPT {
 public:
     // What to print; the desk and the command line hand over the list they composed.
     void setList(const ResultList &list) { m_list = list; }
     const ResultList &list() const { return m_list; }
+    // The club's logo and footer line, and the print time; none until set.
+    void setLook(const PrintLook &look) { m_look = look; }
+    const PrintLook &look() const { return m_look; }
 
     // Lays out all pages of the list (only the first for a list limited to one page).
     QList<Print::Page> pages() const;
@@ -26,8 +32,12 @@ public:
     bool printPdf(const QString &pdfPath, QString *error) const;
 
 private:
-    void addTitleBand(Print::Page &page) const;
-    void addRow(Print::Page &page, const Archer &archer, qreal top, qreal height) const;
+    void addTitleBand(Print::Page &page, const ResultListRules::TextColumns &columns) const;
+    void addRow(Print::Page &page, const Archer &archer, qreal top, qreal height,
+                const ResultListRules::TextColumns &columns) const;
+    // Name and club widths for the rows that print.
+    ResultListRules::TextColumns textColumns() const;
 
     ResultList m_list;
+    PrintLook m_look;
 };

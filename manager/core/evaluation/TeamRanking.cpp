@@ -25,6 +25,14 @@ auto sums(const Team &t)
 
 } // namespace
 
+QString memberList(const Team &team)
+{
+    QStringList members;
+    for (const Archer &a : team.members)
+        members << QStringLiteral("%1 (%2, %3)").arg(a.name, a.klasse).arg(a.punkteGes.value_or(0));
+    return members.join(QStringLiteral(" / "));
+}
+
 bool validSize(int size)
 {
     return size >= kMinSize && size <= kMaxSize;

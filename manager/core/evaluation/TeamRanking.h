@@ -41,6 +41,9 @@ QList<Team> rank(const QList<Archer> &archers, int size, const QStringList &bowO
 // The teams of the open tournament, of one bow or of all (`bogen` empty). Throws StoreError.
 QList<Team> read(TournamentFile &file, int size, const std::optional<QString> &bogen = {});
 
+// The members as one text: "Linde, Hans (Herren, 300) / Ast, Bea (Damen, 250)".
+QString memberList(const Team &team);
+
 // Whether `size` is a team size the user may choose.
 bool validSize(int size);
 

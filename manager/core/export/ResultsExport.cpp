@@ -14,6 +14,7 @@
 #include <QSaveFile>
 #include <QSqlQuery>
 #include <algorithm>
+#include <functional>
 #include <optional>
 
 namespace ResultsExport {
@@ -144,6 +145,48 @@ QByteArray bytes(TournamentFile &tournament)
     return Csv::utf8WithBom(sheet(std::move(rows), dauer), kSeparator);
 }
 
+namespace {
+
+// Writes `data` to `path`, complete or not at all.
+bool writeBytes(const QString &path, const QByteArray &data, QString *error)
+{
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(data) != data.size() || !out.commit()) {
+        *error = QStringLiteral("Die Datei „%1“ kann nicht geschrieben werden (%2).")
+                     .arg(QFileInfo(path).absoluteFilePath(), out.errorString());
+        return false;
+    }
+    return true;
+}
+
+// Opens `tournament` only to read it and writes what `data` makes of it to `csv`.
+bool exportFrom(const QString &tournament, const QString &csv, QString *error,
+                const std::function<QByteArray(TournamentFile &)> &data)
+{
+    if (!QFileInfo(tournament).isFile()) {
+        *error = QStringLiteral("Die Datei „%1“ gibt es nicht.").arg(tournament);
+        return false;
+    }
+    try {
+        const std::unique_ptr<TournamentFile> file =
+            TournamentFile::open(tournament, TournamentFile::Use::ReadOnly);
+        if (!file->hasSettings()) {
+            *error = QStringLiteral("„%1“ enthält keine Turniereinstellungen.").arg(tournament);
+            return false;
+        }
+        if (const QString refused = OutputGuard::problem(csv, file->path()); !refused.isEmpty()) {
+            *error = refused;
+            return false;
+        }
+        return writeBytes(csv, data(*file), error);
+    } catch (const StoreError &e) {
+        *error = e.message();
+        return false;
+    }
+}
+
+} // namespace
+
 bool write(TournamentFile &tournament, const QString &path, QString *error)
 {
     if (const QString refused = OutputGuard::problem(path, tournament.path()); !refused.isEmpty()) {
@@ -157,33 +200,40 @@ bool write(TournamentFile &tournament, const QString &path, QString *error)
         *error = e.message();
         return false;
     }
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(data) != data.size() || !out.commit()) {
-        *error = QStringLiteral("Die Datei „%1“ kann nicht geschrieben werden (%2).")
-                     .arg(QFileInfo(path).absoluteFilePath(), out.errorString());
-        return false;
-    }
-    return true;
+    return writeBytes(path, data, error);
 }
 
 bool run(const QString &tournament, const QString &csv, QString *error)
 {
-    if (!QFileInfo(tournament).isFile()) {
-        *error = QStringLiteral("Die Datei „%1“ gibt es nicht.").arg(tournament);
-        return false;
+    return exportFrom(tournament, csv, error, [](TournamentFile &file) { return bytes(file); });
+}
+
+QList<QStringList> teamSheet(const QList<TeamRanking::Team> &teams)
+{
+    QList<QStringList> rows;
+    rows << QStringList{QStringLiteral("Bogen"),    QStringLiteral("Platz"),
+                        QStringLiteral("Verein"),   QStringLiteral("Punkte"),
+                        QStringLiteral("Kills"),    QStringLiteral("Körpertreffer"),
+                        QStringLiteral("Schützen"), QStringLiteral("Hinweis")};
+    auto text = [](const QString &t) { return Csv::textField(t, kSeparator); };
+    for (const TeamRanking::Team &t : teams) {
+        rows << QStringList{text(t.bogen),
+                            t.place ? Csv::numberField(*t.place) : QString(),
+                            text(t.verein),
+                            Csv::numberField(t.total),
+                            Csv::numberField(t.kill),
+                            Csv::numberField(t.koerper),
+                            text(TeamRanking::memberList(t)),
+                            t.complete() ? QString() : QStringLiteral("unvollständig")};
     }
-    try {
-        const std::unique_ptr<TournamentFile> file =
-            TournamentFile::open(tournament, TournamentFile::Use::ReadOnly);
-        if (!file->hasSettings()) {
-            *error = QStringLiteral("„%1“ enthält keine Turniereinstellungen.").arg(tournament);
-            return false;
-        }
-        return write(*file, csv, error);
-    } catch (const StoreError &e) {
-        *error = e.message();
-        return false;
-    }
+    return rows;
+}
+
+bool runTeams(const QString &tournament, const QString &csv, int teamSize, QString *error)
+{
+    return exportFrom(tournament, csv, error, [teamSize](TournamentFile &file) {
+        return Csv::utf8WithBom(teamSheet(TeamRanking::read(file, teamSize)), kSeparator);
+    });
 }
 
 QString proposedFileName(const QString &tournamentName)

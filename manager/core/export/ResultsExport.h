@@ -1,5 +1,6 @@
 #pragma once
 
+#include "manager/core/evaluation/TeamRanking.h"
 #include "manager/core/results/ResultsStore.h"
 
 #include <QByteArray>
@@ -44,6 +45,12 @@ bool write(TournamentFile &tournament, const QString &path, QString *error);
 // The command line's export: opens `tournament`, writes `csv`; the tournament file stays as it
 // was. On failure returns false with one German line in `error`, and no file is left behind.
 bool run(const QString &tournament, const QString &csv, QString *error);
+
+// The team sheet: one row per team with its bow, place (empty for an incomplete team, which says
+// "unvollständig"), club, sums and members, in the order of the team list.
+QList<QStringList> teamSheet(const QList<TeamRanking::Team> &teams);
+// The command line's team export, as `run` for the archers.
+bool runTeams(const QString &tournament, const QString &csv, int teamSize, QString *error);
 
 // The file name the window proposes: "Ergebnisse " + tournament name + ".csv".
 QString proposedFileName(const QString &tournamentName);

@@ -2,6 +2,7 @@
 // in-place correction, the saved selectors, the preview's page selector and printing to a PDF.
 #include "manager/evaluation/EvaluationModel.h"
 #include "manager/evaluation/TAuswertungFRM.h"
+#include "manager/evaluation/TeamModel.h"
 #include "tests/manager/core/evaluation/EvaluationFixture.h"
 #include "tests/support/MainFormFixture.h"
 #include "tests/support/PdfReadback.h"
@@ -14,6 +15,9 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSettings>
+#include <QSpinBox>
+#include <QStackedWidget>
 #include <QStatusBar>
 #include <QTableView>
 #include <QtTest>
@@ -96,8 +100,17 @@ struct Desk {
 
 class TestEvaluationWindow : public QObject {
     Q_OBJECT
+    QTemporaryDir m_settings;
 private slots:
-    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        // The settings file (logo and footer line) of this test, never the user's.
+        QVERIFY(m_settings.isValid());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settings.path());
+    }
+    void teams();
+    void missingLogoIsSaidOnce();
     void opensOnTheOverviewWithoutWriting();
     void modes_data();
     void modes();
@@ -417,12 +430,12 @@ void TestEvaluationWindow::sidePanelInTabOrder()
 {
     Desk d;
     QVERIFY(d.fx.activate());
-    QCOMPARE(MainFormFixture::tabChain(d.w<QPushButton>("Button1"), 7),
+    QCOMPARE(MainFormFixture::tabChain(d.w<QPushButton>("Button1"), 9),
              (QStringList{"Klasse", "Bogen", "Button2", "Drucker", "Drucken", "Scheibenschoner",
-                          "DBGrid1"}));
+                          "Mannschaftsgroesse", "Mannschaften", "DBGrid1"}));
     // With the preview, the page selector follows the panel.
     d.w<QPushButton>("Button2")->click();
-    QCOMPARE(MainFormFixture::tabChain(d.w<QPushButton>("Scheibenschoner"), 1),
+    QCOMPARE(MainFormFixture::tabChain(d.w<QPushButton>("Mannschaften"), 1),
              (QStringList{"UpDown1"}));
 }
 
@@ -543,6 +556,78 @@ void TestEvaluationWindow::implausiblePointsAreNamedInTheWindowOnly()
         TargetPoints{file.targetPoints(linde).first().rowId, linde, 1, 20, std::nullopt});
     d.choose("Klasse", 0);
     QVERIFY(!label->isVisible());
+}
+
+// "Mannschaften": the teams of the chosen size in their own grid, previewed and printed as the
+// team list; any of the three lists leaves them again.
+void TestEvaluationWindow::teams()
+{
+    Desk d;
+    const QStringList before = d.storedPlaces();
+    d.w<QPushButton>("Mannschaften")->click();
+    QVERIFY(d.frm->showsTeams());
+    QCOMPARE(d.title(), QStringLiteral("Auswertung (Mannschaften)"));
+    auto *teamGrid = d.w<QTableView>("MannschaftGrid");
+    QCOMPARE(d.w<QStackedWidget>("Client")->currentWidget(), teamGrid);
+    const TeamModel *model = d.frm->teamModel();
+    QCOMPARE(model->rowCount(), 1);
+    const auto cell = [&](int column) {
+        return model->data(model->index(0, column), Qt::DisplayRole).toString();
+    };
+    QCOMPARE(cell(TeamModel::PlatzColumn), QStringLiteral("1"));
+    QCOMPARE(cell(TeamModel::VereinColumn), QStringLiteral("SV Tann"));
+    QCOMPARE(cell(TeamModel::BogenColumn), QStringLiteral("LB"));
+    QCOMPARE(cell(TeamModel::PunkteColumn), QStringLiteral("750"));
+    QCOMPARE(cell(TeamModel::KillColumn), QStringLiteral("18"));
+    QCOMPARE(cell(TeamModel::MitgliederColumn),
+             QStringLiteral("Linde, Hans (Herren, 300) / Ast, Bea (Damen, 250) / Zorn, Ute "
+                            "(Damen, 200)"));
+    // Four archers make no team of the three with points.
+    d.w<QSpinBox>("Mannschaftsgroesse")->setValue(4);
+    QCOMPARE(cell(TeamModel::PlatzColumn), QStringLiteral("unvollständig"));
+    d.w<QSpinBox>("Mannschaftsgroesse")->setValue(3);
+
+    const QString pdf = d.fx.tempPath(QStringLiteral("teams.pdf"));
+    d.printToPdf(pdf);
+    const QStringList lines = PdfReadback::lines(PdfReadback::words(pdf), 1);
+    QVERIFY2(lines.contains(QStringLiteral("Mannschaftswertung Sommer 3D")),
+             qPrintable(lines.join('\n')));
+    QVERIFY(lines.contains(QStringLiteral("1 SV Tann 750 18")));
+    QVERIFY(lines.last().endsWith(QStringLiteral("Seite 1 von 1")));
+    QCOMPARE(d.storedPlaces(), before); // the teams write nothing
+
+    d.w<QPushButton>("Button1")->click();
+    QVERIFY(!d.frm->showsTeams());
+    QCOMPARE(d.w<QStackedWidget>("Client")->currentWidget(), d.grid());
+    QCOMPARE(d.title(), QStringLiteral("Auswertung (Punkteübersicht)"));
+}
+
+// A logo the settings name whose file is gone prints nothing and is said once in the status bar,
+// not at every preview.
+void TestEvaluationWindow::missingLogoIsSaidOnce()
+{
+    {
+        QSettings ini(QSettings::IniFormat, QSettings::UserScope, "Korvane", "Einstellungen");
+        ini.setValue("Vereinslogo", "Vereinslogo.png");
+    }
+    Desk d;
+    QSignalSpy messages(d.fx.form->statusBar(), &QStatusBar::messageChanged);
+    const auto logoMessages = [&] {
+        int n = 0;
+        for (const QList<QVariant> &m : messages)
+            n += m.first().toString().contains(QStringLiteral("Vereinslogo")) ? 1 : 0;
+        return n;
+    };
+    d.w<QPushButton>("Button2")->click();
+    QCOMPARE(logoMessages(), 1);
+    d.w<QPushButton>("Button1")->click();
+    d.w<QPushButton>("Mannschaften")->click();
+    d.w<QPushButton>("Button2")->click();
+    QCOMPARE(logoMessages(), 1);
+    QVERIFY(std::none_of(
+        d.frm->report().pages().first().items.begin(), d.frm->report().pages().first().items.end(),
+        [](const Print::Item &i) { return std::holds_alternative<Print::ImageBox>(i); }));
+    QSettings(QSettings::IniFormat, QSettings::UserScope, "Korvane", "Einstellungen").clear();
 }
 
 QTEST_MAIN(TestEvaluationWindow)

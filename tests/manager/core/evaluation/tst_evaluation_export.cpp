@@ -1,10 +1,14 @@
 // Korvane --print-list: each list into a PDF without a window, composed as the desk composes it
 // (a ranking numbers its places) while the file is only read; errors as one line on stderr, a
-// non-zero exit and no PDF.
+// non-zero exit and no PDF. The team list and the team sheet of --export-results --teams; the
+// club's logo and footer line from the settings file on every page.
 #include "tests/manager/core/evaluation/EvaluationFixture.h"
 
 #include <QFile>
+#include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QSettings>
 #include <QtTest>
 
 using namespace EvaluationFixture;
@@ -17,10 +21,23 @@ struct Run {
     QString err;
 };
 
+// The settings folder the program sees: a fresh one for the whole test, never the user's.
+QString configHome()
+{
+    static QTemporaryDir dir;
+    return dir.path();
+}
+
+QString settingsFolder()
+{
+    return configHome() + QStringLiteral("/Korvane/");
+}
+
 Run korvane(const QStringList &arguments)
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome());
     env.remove(QStringLiteral("QT_QPA_PLATFORM")); // the export must choose offscreen itself
     env.remove(QStringLiteral("DISPLAY"));
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
@@ -57,6 +74,8 @@ private slots:
     void lists();
     void errors_data();
     void errors();
+    void teamSheet();
+    void logoAndFooterLineFromTheSettings();
 };
 
 void TestEvaluationExport::lists_data()
@@ -67,15 +86,28 @@ void TestEvaluationExport::lists_data()
     QTest::newRow("overview") << QStringList{"--list", "overview"}
                               << QStringList{"Punkteübersicht Sommer 3D", "Ast, Bea (LB)",
                                              "Linde, Hans (LB)"};
-    QTest::newRow("ranking of all") << QStringList{"--list", "ranking"}
-                                    << QStringList{"Ergebnis Sommer 3D", "Alle    Alle",
-                                                   "1 Linde, Hans", "2 Ast, Bea", "3 Birke, Cora"};
+    QTest::newRow("ranking of all")
+        << QStringList{"--list", "ranking"}
+        << QStringList{"Ergebnis Sommer 3D", "1 Linde, Hans", "2 Ast, Bea", "3 Birke, Cora"};
     QTest::newRow("ranking of a class and bow")
         << QStringList{"--list", "ranking", "--class", "Damen", "--bow", "LB"}
-        << QStringList{"Ergebnis Sommer 3D", "Damen    LB", "1 Ast, Bea"};
+        << QStringList{"Ergebnis Sommer 3D", "Damen – LB", "1 Ast, Bea"};
     QTest::newRow("Scheibenschoner")
         << QStringList{"--list", "schoner"}
         << QStringList{"Scheibenschoner Sommer 3D", "Birke, Cora (Damen)"};
+    QTest::newRow("teams of three: every club incomplete")
+        << QStringList{"--list", "teams"}
+        << QStringList{"Mannschaftswertung Sommer 3D",
+                       "Mannschaften zu je 3 Schützen",
+                       "Bogenklasse BOS",
+                       "SV Tann unvollständig 200",
+                       "Bogenklasse LB",
+                       "SV Tann unvollständig 550",
+                       "Seite 1 von 1"};
+    QTest::newRow("teams of two in one bow")
+        << QStringList{"--list", "teams", "--team-size", "2", "--bow", "LB"}
+        << QStringList{"LB – Mannschaften zu je 2 Schützen", "Bogenklasse LB", "1 SV Tann 550",
+                       "Linde, Hans Herren 300", "Ast, Bea Damen 250"};
 }
 
 void TestEvaluationExport::lists()
@@ -119,6 +151,22 @@ void TestEvaluationExport::errors_data()
         << QStringList{"--print-list", "%T",       "--pdf",   "%P",
                        "--list",       "overview", "--class", "Damen"}
         << "--list ranking";
+    QTest::newRow("team size out of range")
+        << QStringList{"--print-list", "%T", "--pdf", "%P", "--list", "teams", "--team-size", "7"}
+        << "Mannschaftsgröße „7“: eine Zahl von 2 bis 6.";
+    QTest::newRow("team size for another list")
+        << QStringList{"--print-list", "%T",       "--pdf",       "%P",
+                       "--list",       "overview", "--team-size", "2"}
+        << "--team-size gilt nur für --list teams.";
+    QTest::newRow("class for the teams")
+        << QStringList{"--print-list", "%T", "--pdf", "%P", "--list", "teams", "--class", "Damen"}
+        << "--class gilt nicht für --list teams";
+    QTest::newRow("unknown bow of the teams")
+        << QStringList{"--print-list", "%T", "--pdf", "%P", "--list", "teams", "--bow", "CU"}
+        << "„CU“ gibt es in diesem Turnier nicht";
+    QTest::newRow("teams flag without the results export")
+        << QStringList{"--print-list", "%T", "--pdf", "%P", "--list", "overview", "--teams"}
+        << "--teams gilt nur zusammen mit --export-results";
     QTest::newRow("no PDF named") << QStringList{"--print-list", "%T", "--list", "overview"}
                                   << "--pdf";
     QTest::newRow("missing tournament")
@@ -145,6 +193,77 @@ void TestEvaluationExport::errors()
     QVERIFY(!QFile::exists(pdf));
     // Nothing but the PDF's own folder may appear beside the tournament.
     QCOMPARE(QDir(fx.dir.path()).entryList(QDir::Files), QStringList{"t.tm3"});
+}
+
+// One row per team, in the order of the team list, as CSV like the results export.
+void TestEvaluationExport::teamSheet()
+{
+    Fixture fx(tournament());
+    fx.file.reset();
+    const QString csv = fx.dir.filePath(QStringLiteral("teams.csv"));
+    Run run = korvane({"--export-results", fx.path, "--csv", csv, "--teams", "--team-size", "2"});
+    QCOMPARE(run.err, QString());
+    QCOMPARE(run.exitCode, 0);
+    QFile file(csv);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QVERIFY(bytes.startsWith("\xEF\xBB\xBF")); // UTF-8 with a byte order mark
+    const QStringList lines =
+        QString::fromUtf8(bytes.mid(3)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    QCOMPARE(lines,
+             (QStringList{"Bogen;Platz;Verein;Punkte;Kills;Körpertreffer;Schützen;Hinweis",
+                          "BOS;;SV Tann;200;1;0;Birke, Cora (Damen, 200);unvollständig",
+                          "LB;1;SV Tann;550;16;0;Linde, Hans (Herren, 300) / Ast, Bea (Damen, "
+                          "250);"}));
+    run = korvane({"--export-results", fx.path, "--csv", csv, "--team-size", "2"});
+    QVERIFY(run.err.contains("--team-size gilt mit --export-results nur zusammen mit --teams"));
+    QVERIFY(run.exitCode != 0);
+}
+
+// The logo and the footer line the dialog keeps print on every page of a list from the command
+// line too; a logo file that is gone prints nothing, and the list still prints.
+void TestEvaluationExport::logoAndFooterLineFromTheSettings()
+{
+    QList<Row> rows;
+    for (int i = 0; i < 50; ++i)
+        rows << scored(qPrintable(QStringLiteral("Schütze %1").arg(i, 2, 10, QLatin1Char('0'))),
+                       100 + i);
+    Fixture fx(rows);
+    fx.file.reset();
+    QDir().mkpath(settingsFolder());
+    QImage logo(400, 200, QImage::Format_RGB32);
+    logo.fill(Qt::darkBlue);
+    QVERIFY(logo.save(settingsFolder() + "Vereinslogo.png"));
+    {
+        QSettings ini(settingsFolder() + "Einstellungen.ini", QSettings::IniFormat);
+        ini.setValue("Vereinslogo", "Vereinslogo.png");
+        ini.setValue("Fusszeile", "Mit Dank an Bogenbau Huber");
+    }
+    const QString pdf = fx.dir.filePath(QStringLiteral("liste.pdf"));
+    Run run = korvane({"--print-list", fx.path, "--pdf", pdf, "--list", "overview"});
+    QCOMPARE(run.err, QString());
+    QProcess images;
+    images.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
+    images.waitForFinished(30000);
+    const QString list = QString::fromUtf8(images.readAllStandardOutput());
+    // One picture on each of the two pages (and its mask, if any, beside it).
+    QCOMPARE(list.count(QRegularExpression(QStringLiteral("^\\s+1\\s+\\d+\\s+image"),
+                                           QRegularExpression::MultilineOption)),
+             1);
+    QCOMPARE(list.count(QRegularExpression(QStringLiteral("^\\s+2\\s+\\d+\\s+image"),
+                                           QRegularExpression::MultilineOption)),
+             1);
+    const QString text = pdfText(pdf);
+    QCOMPARE(text.count(QStringLiteral("Mit Dank an Bogenbau Huber")), 2);
+    QVERIFY(text.contains(QStringLiteral("Seite 2 von 2")));
+
+    QVERIFY(QFile::remove(settingsFolder() + "Vereinslogo.png"));
+    run = korvane({"--print-list", fx.path, "--pdf", pdf, "--list", "overview"});
+    QCOMPARE(run.exitCode, 0);
+    images.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
+    images.waitForFinished(30000);
+    QVERIFY(!QString::fromUtf8(images.readAllStandardOutput()).contains(QStringLiteral("image")));
+    QVERIFY(QFile::remove(settingsFolder() + "Einstellungen.ini"));
 }
 
 QTEST_GUILESS_MAIN(TestEvaluationExport)

@@ -3,6 +3,7 @@
 // cut of long names from the page description.
 #include "manager/core/evaluation/ResultList.h"
 #include "manager/core/evaluation/TAuswertungRPT.h"
+#include "manager/core/printlook/PrintLook.h"
 #include "manager/print/PagePainter.h"
 #include "tests/manager/core/evaluation/EvaluationFixture.h"
 #include "tests/support/PdfReadback.h"
@@ -76,6 +77,10 @@ private slots:
     void pageCounts();
     void placesOneToThreeAreLargerAndBold();
     void longNamesStayInTheirCells();
+    void finishedPages_data();
+    void finishedPages();
+    void clubsUseTheRoomTheNamesLeave_data();
+    void clubsUseTheRoomTheNamesLeave();
 };
 
 void TestEvaluationReport::lists_data()
@@ -90,7 +95,7 @@ void TestEvaluationReport::lists_data()
         << Mode::Ranking << 2
         << QStringList{"Ergebnis Sommer 3D",
                        "BSC Waldhausen",
-                       "Damen Alle",
+                       "Damen",
                        headings,
                        "1 Ast, Bea SV Tann 120 130 250 7",
                        "2 Birke, Cora SV Tann 140 100 240 5",
@@ -241,6 +246,83 @@ void TestEvaluationReport::longNamesStayInTheirCells()
     const QString text = pdfLines(printed(fx, Mode::Ranking)).join(QLatin1Char('\n'));
     QVERIFY(text.contains(QStringLiteral("Freifrau von und zu")));
     QVERIFY(!text.contains(QStringLiteral("Theresia")));
+}
+
+void TestEvaluationReport::finishedPages_data()
+{
+    QTest::addColumn<bool>("logo");
+    QTest::addColumn<QString>("footerLine");
+    QTest::newRow("plain") << false << QString();
+    QTest::newRow("logo and footer line") << true << QStringLiteral("Mit Dank an Bogenbau Huber");
+}
+
+// A four-page overview: every page says its number of four and the print time, and carries the
+// club's logo and footer line when the look has them.
+void TestEvaluationReport::finishedPages()
+{
+    QFETCH(bool, logo);
+    QFETCH(QString, footerLine);
+    QList<Row> rows;
+    for (int i = 0; i < 120; ++i)
+        rows << scored(qPrintable(QStringLiteral("Schütze %1").arg(i, 3, 10, QLatin1Char('0'))),
+                       10 + i, 20);
+    Fixture fx(rows);
+    PrintLook look;
+    look.printedAt = QDateTime(QDate(2026, 5, 18), QTime(14, 3));
+    look.footerLine = footerLine;
+    if (logo) {
+        look.logo = QImage(300, 150, QImage::Format_RGB32);
+        look.logo.fill(Qt::darkGreen);
+    }
+    TAuswertungRPT report;
+    report.setLook(look);
+    report.setList(ResultList::compose(*fx.file, Mode::Overview));
+    const QString pdf = fx.dir.filePath(QStringLiteral("liste.pdf"));
+    QString error;
+    QVERIFY2(report.printPdf(pdf, &error), qPrintable(error));
+
+    QCOMPARE(PdfReadback::info(pdf).pages, 4);
+    const QList<PdfReadback::Word> words = PdfReadback::words(pdf);
+    const QList<QStringList> images = PdfReadback::images(pdf);
+    for (int page = 1; page <= 4; ++page) {
+        const QStringList lines = PdfReadback::lines(words, page);
+        const QString footer = lines.last();
+        QVERIFY2(footer.startsWith(QStringLiteral("gedruckt am 18.05.2026, 14:03")),
+                 qPrintable(footer));
+        QVERIFY2(footer.endsWith(QStringLiteral("Seite %1 von 4").arg(page)), qPrintable(footer));
+        QCOMPARE(footer.contains(QStringLiteral("Bogenbau Huber")), !footerLine.isEmpty());
+        // The footer sits in the bottom margin, below every row.
+        for (const PdfReadback::Word &w : PdfReadback::find(words, page, QStringLiteral("Seite")))
+            QVERIFY(w.box.top() > 287);
+        QCOMPARE(images.at(page - 1).size(), logo ? 1 : 0);
+    }
+    // The rows are where they were: the same four pages, the last archer on the last.
+    QVERIFY(!PdfReadback::find(words, 4, QStringLiteral("119")).isEmpty());
+}
+
+void TestEvaluationReport::clubsUseTheRoomTheNamesLeave_data()
+{
+    QTest::addColumn<Mode>("mode");
+    QTest::newRow("ranking, places 1 to 3 larger") << Mode::Ranking;
+    QTest::newRow("overview, names with the bow") << Mode::Overview;
+}
+
+// A club name of 30 characters prints whole beside a short name, in the large rows too.
+void TestEvaluationReport::clubsUseTheRoomTheNamesLeave()
+{
+    QFETCH(Mode, mode);
+    const QString club = QStringLiteral("Traditionelle Bogenschützen Au");
+    QCOMPARE(club.size(), 30);
+    QList<Row> rows;
+    for (int i = 0; i < 5; ++i) {
+        Row r = named(qPrintable(QStringLiteral("Ast, Bea %1").arg(i)), "Damen", 100 + i, 100, 1);
+        r.verein = club;
+        rows << r;
+    }
+    Fixture fx(rows);
+    const QStringList lines = pdfLines(printed(fx, mode));
+    QCOMPARE(lines.filter(club).size(), 5);
+    QVERIFY(!lines.join(' ').contains(QStringLiteral("…")));
 }
 
 QTEST_MAIN(TestEvaluationReport)

@@ -61,7 +61,7 @@ void TestEvaluationRules::modes_data()
     QTest::newRow("ranking") << Mode::Ranking << 2 << ArcherOrder::ByWertung
                              << ArcherFilter{eq("Klasse", "Damen"), eq("Bogen", "LB")}
                              << PlatzAction::Number << true << "Ergebnis Sommer 3D"
-                             << "Damen    LB" << true << false << "Auswertung (Damen LB)";
+                             << "Damen – LB" << true << false << "Auswertung (Damen LB)";
     QTest::newRow("Scheibenschoner, two days")
         << Mode::Schoner << 2 << ArcherOrder::BySchoner
         << ArcherFilter{above1("Punkte1"), above1("Punkte2")} << PlatzAction::Keep << false
@@ -97,32 +97,30 @@ void TestEvaluationRules::selectors_data()
     QTest::addColumn<int>("bogenIndex");
     QTest::addColumn<QString>("bogenText");
     QTest::addColumn<ArcherFilter>("filter");
-    QTest::addColumn<QString>("classLine");
+    QTest::addColumn<QString>("classLine"); // only what was chosen
     QTest::addColumn<QString>("title");
 
     QTest::newRow("nothing selected: everybody") << -1 << "" << -1 << "" << ArcherFilter{} << ""
                                                  << "Auswertung ( )";
-    QTest::newRow("Alle, Alle: everybody")
-        << 0 << "Alle" << 0 << "Alle" << ArcherFilter{} << "Alle    Alle"
-        << "Auswertung (Alle Alle)";
+    QTest::newRow("Alle, Alle: everybody") << 0 << "Alle" << 0 << "Alle" << ArcherFilter{} << ""
+                                           << "Auswertung (Alle Alle)";
     QTest::newRow("class only") << 1 << "Herren" << 0 << "Alle"
-                                << ArcherFilter{eq("Klasse", "Herren")} << "Herren    Alle"
+                                << ArcherFilter{eq("Klasse", "Herren")} << "Herren"
                                 << "Auswertung (Herren Alle)";
     QTest::newRow("bow only, class unselected")
         << -1 << "" << 2 << "BOS" << ArcherFilter{eq("Bogen", "BOS")} << "BOS"
         << "Auswertung ( BOS)";
     QTest::newRow("both") << 3 << "Jugend" << 1 << "LB"
                           << ArcherFilter{eq("Klasse", "Jugend"), eq("Bogen", "LB")}
-                          << "Jugend    LB"
+                          << "Jugend – LB"
                           << "Auswertung (Jugend LB)";
     QTest::newRow("quotes are a value, not syntax")
         << 1 << "Herren \"A\"" << 0 << "Alle" << ArcherFilter{eq("Klasse", "Herren \"A\"")}
-        << "Herren \"A\"    Alle"
+        << "Herren \"A\""
         << "Auswertung (Herren \"A\" Alle)";
     // Archers keep their class without surrounding blanks; the list entry may have them.
     QTest::newRow("entry with blanks")
-        << 1 << " Senioren " << 0 << "Alle" << ArcherFilter{eq("Klasse", "Senioren")}
-        << "Senioren     Alle"
+        << 1 << " Senioren " << 0 << "Alle" << ArcherFilter{eq("Klasse", "Senioren")} << "Senioren"
         << "Auswertung ( Senioren  Alle)";
 }
 
