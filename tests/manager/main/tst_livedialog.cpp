@@ -112,6 +112,10 @@ void TestLiveDialog::onByTheSettingWithAddressQrAndViewers()
     QTRY_COMPARE_WITH_TIMEOUT(page.messages, 1, 3000);
     QTRY_COMPARE(dialog.findChild<QLabel *>("ZuschauerLBL")->text(),
                  QStringLiteral("Geöffnete Seiten: 1"));
+    // For a person to look at, beside the pages' screenshots.
+    QDir(TestSupport::binFolder()).mkpath(QStringLiteral("../live-screenshots"));
+    dialog.grab().save(TestSupport::binFolder() +
+                       QStringLiteral("/../live-screenshots/dialog.png"));
     // A save at the desk reaches the page.
     TournamentFile *file = fx.session->tournament();
     file->writePoints(file->archers().first().id, PointsWrite().punkte1(222));
