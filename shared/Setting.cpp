@@ -16,7 +16,11 @@ QString value(const QString &key, const char *environmentVariable, const QString
 {
     if (environmentVariable && qEnvironmentVariableIsSet(environmentVariable))
         return qEnvironmentVariable(environmentVariable).trimmed();
-    return file().value(key, fallback).toString().trimmed();
+    const QVariant v = file().value(key, fallback);
+    // A line edited by hand with commas in it reads as a list; it is the line as written.
+    if (v.typeId() == QMetaType::QStringList)
+        return v.toStringList().join(QStringLiteral(", ")).trimmed();
+    return v.toString().trimmed();
 }
 
 void store(const QString &key, const QString &value)

@@ -28,49 +28,60 @@ constexpr Cell kPunkte{161.9, 14.6, kCentre};
 constexpr Cell kKill{179.7, 5.8, kCentre};
 constexpr qreal kCellTop = 1.6;
 constexpr qreal kCellHeight = 5.0;
-// Name and club share the room from the name's left edge to the club's right edge.
+// Name and club share the room from the name's left edge to the club's right edge, which keeps
+// its distance to the first day column.
 constexpr qreal kTextGap = kVerein.left - (kName.left + kName.width);
-constexpr qreal kTextRoom = kVerein.left + kVerein.width - kName.left;
+constexpr qreal kClubToDay = kTag1.left - (kVerein.left + kVerein.width);
+// Without the kill column the total moves to where the kills end.
+constexpr qreal kKillRoom = kKill.left + kKill.width - (kPunkte.left + kPunkte.width);
+constexpr qreal kKillHeading = 179.9;
 // A text is measured a little wider than it is, so that no rounding cuts its last letter.
 constexpr qreal kTextSlack = 0.3;
 
 } // namespace
 
-TextColumns TAuswertungRPT::textColumns() const
+TAuswertungRPT::Columns TAuswertungRPT::columns() const
 {
+    const bool withPlaces = m_list.setup.placeAndKill;
+    Columns c;
+    c.nameLeft = withPlaces ? kName.left : kPlatz.left;
+    c.numberShift = withPlaces ? 0 : kKillRoom;
+    const qreal room = kTag1.left + c.numberShift - kClubToDay - c.nameLeft;
     PagePainter measure;
     qreal name = 0;
     qreal club = 0;
-    const bool withPlaces = m_list.setup.placeAndKill;
     for (const Archer &archer : m_list.rows) {
         const RowFormat format = rowFormat(archer, withPlaces);
         name = qMax(name, measure.textWidth(arial(format.pointSize, format.placeAndNameBold),
                                             nameCell(archer, m_list.setup.order)));
         club = qMax(club, measure.textWidth(arial(format.pointSize), archer.verein));
     }
-    return ResultListRules::textColumns(kTextRoom, kTextGap, kName.width, name + kTextSlack,
-                                        club + kTextSlack);
+    c.text = ResultListRules::textColumns(room, kTextGap, kName.width, name + kTextSlack,
+                                          club + kTextSlack);
+    return c;
 }
 
-void TAuswertungRPT::addTitleBand(Page &page, const TextColumns &columns) const
+void TAuswertungRPT::addTitleBand(Page &page, const Columns &columns) const
 {
     const EvaluationRules::ModeSetup &s = m_list.setup;
     ListPage::addTitleBand(page, s.heading, m_list.organiser, s.classLine, m_look);
     using ListPage::columnHeading;
     if (s.placeAndKill)
         page.addText(columnHeading(QStringLiteral("Platz"), kPlatz.left, 0, kLeft));
-    page.addText(columnHeading(QStringLiteral("Name"), kName.left, 0, kLeft));
+    page.addText(columnHeading(QStringLiteral("Name"), columns.nameLeft, 0, kLeft));
+    page.addText(columnHeading(QStringLiteral("Verein"),
+                               columns.nameLeft + columns.text.name + kTextGap, 0, kLeft));
+    const qreal shift = columns.numberShift;
+    page.addText(columnHeading(QStringLiteral("1. Tag"), kTag1.left + shift, kTag1.width, kCentre));
+    page.addText(columnHeading(QStringLiteral("2. Tag"), kTag2.left + shift, kTag2.width, kCentre));
     page.addText(
-        columnHeading(QStringLiteral("Verein"), kName.left + columns.name + kTextGap, 0, kLeft));
-    page.addText(columnHeading(QStringLiteral("1. Tag"), kTag1.left, kTag1.width, kCentre));
-    page.addText(columnHeading(QStringLiteral("2. Tag"), kTag2.left, kTag2.width, kCentre));
-    page.addText(columnHeading(QStringLiteral("Punkte"), kPunkte.left, kPunkte.width, kCentre));
+        columnHeading(QStringLiteral("Punkte"), kPunkte.left + shift, kPunkte.width, kCentre));
     if (s.placeAndKill)
-        page.addText(columnHeading(QStringLiteral("Kill"), 179.9, 0, kLeft));
+        page.addText(columnHeading(QStringLiteral("Kill"), kKillHeading, 0, kLeft));
 }
 
 void TAuswertungRPT::addRow(Page &page, const Archer &archer, qreal top, qreal height,
-                            const TextColumns &columns) const
+                            const Columns &columns) const
 {
     const EvaluationRules::ModeSetup &s = m_list.setup;
     const RowFormat format = rowFormat(archer, s.placeAndKill);
@@ -91,24 +102,27 @@ void TAuswertungRPT::addRow(Page &page, const Archer &archer, qreal top, qreal h
         box.overflow = Overflow::Elide;
         page.addText(box);
     };
-    const Cell name{kName.left, columns.name, kLeft};
-    const Cell club{kName.left + columns.name + kTextGap, columns.club, kLeft};
+    const Cell name{columns.nameLeft, columns.text.name, kLeft};
+    const Cell club{columns.nameLeft + columns.text.name + kTextGap, columns.text.club, kLeft};
+    const auto shifted = [&](const Cell &c) {
+        return Cell{c.left + columns.numberShift, c.width, c.alignment};
+    };
     if (s.placeAndKill)
         cell(kPlatz, placeCell(archer), format.placeAndNameBold);
     cell(name, nameCell(archer, s.order), format.placeAndNameBold);
     cell(club, archer.verein, false);
     if (m_list.dayColumns) {
-        cell(kTag1, pointsCell(archer, archer.punkte1), false);
-        cell(kTag2, pointsCell(archer, archer.punkte2), false);
+        cell(shifted(kTag1), pointsCell(archer, archer.punkte1), false);
+        cell(shifted(kTag2), pointsCell(archer, archer.punkte2), false);
     }
-    cell(kPunkte, totalCell(archer), format.totalBold);
+    cell(shifted(kPunkte), totalCell(archer), format.totalBold);
     if (s.placeAndKill)
         cell(kKill, pointsCell(archer, archer.kill), false);
 }
 
 QList<Page> TAuswertungRPT::pages() const
 {
-    const TextColumns columns = textColumns();
+    const Columns columns = this->columns();
     QList<Page> pages;
     Page page = ListPage::newPage();
     addTitleBand(page, columns);

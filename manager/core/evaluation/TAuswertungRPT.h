@@ -32,11 +32,18 @@ public:
     bool printPdf(const QString &pdfPath, QString *error) const;
 
 private:
-    void addTitleBand(Print::Page &page, const ResultListRules::TextColumns &columns) const;
+    // Where the columns of this list stand: a list without places and kills gives their room to
+    // the names and clubs (the name starts where the place would, the number columns move right
+    // into the room of the kills), and name and club share the text room by their data.
+    struct Columns {
+        qreal nameLeft = 0;
+        ResultListRules::TextColumns text;
+        qreal numberShift = 0; // of the day and total columns
+    };
+    void addTitleBand(Print::Page &page, const Columns &columns) const;
     void addRow(Print::Page &page, const Archer &archer, qreal top, qreal height,
-                const ResultListRules::TextColumns &columns) const;
-    // Name and club widths for the rows that print.
-    ResultListRules::TextColumns textColumns() const;
+                const Columns &columns) const;
+    Columns columns() const;
 
     ResultList m_list;
     PrintLook m_look;

@@ -56,7 +56,7 @@ void TestCommandLine::parse_data()
                                  << Mode::PrintList << "" << standard << "";
     QTest::newRow("result list without a list")
         << QStringList{"--print-list", "t.tm3", "--pdf", "l.pdf"} << Mode::Error << "" << standard
-        << "--print-list braucht --list: overview, ranking oder schoner.";
+        << "--print-list braucht --list: overview, ranking, schoner oder teams.";
     QTest::newRow("list option without the export")
         << QStringList{"--print-cards", "t.tm3", "--pdf", "l.pdf", "--list", "overview"}
         << Mode::Error << "" << standard << "--list gilt nur zusammen mit --print-list.";
@@ -92,6 +92,17 @@ void TestCommandLine::parse_data()
     QTest::newRow("serve and an export")
         << QStringList{"--serve", "t.tm3", "--export-results", "t.tm3", "--csv", "e.csv"}
         << Mode::Error << "" << standard << "--export-results und --serve gehen nicht zusammen.";
+    QTest::newRow("team size of the spreadsheet export without --teams")
+        << QStringList{"--export-results", "t.tm3", "--csv", "e.csv", "--team-size", "2"}
+        << Mode::Error << "" << standard
+        << "--team-size gilt mit --export-results nur zusammen mit --teams.";
+    QTest::newRow("team size that is no number")
+        << QStringList{"--export-results", "t.tm3",       "--csv", "e.csv",
+                       "--teams",          "--team-size", "drei"}
+        << Mode::Error << "" << standard << "Mannschaftsgröße „drei“: eine Zahl von 2 bis 6.";
+    QTest::newRow("teams of the spreadsheet export")
+        << QStringList{"--export-results", "t.tm3", "--csv", "e.csv", "--teams", "--team-size", "2"}
+        << Mode::ExportResults << "t.tm3" << standard << "";
     QTest::newRow("unknown option")
         << QStringList{"--drucken"} << Mode::Error << "" << standard << "Unknown option 'drucken'.";
 }

@@ -38,6 +38,8 @@ private slots:
     void printedRow();
     void implausibleNote_data();
     void implausibleNote();
+    void textColumns_data();
+    void textColumns();
 };
 
 void TestEvaluationRules::modes_data()
@@ -265,6 +267,35 @@ void TestEvaluationRules::implausibleNote()
     QFETCH(QStringList, names);
     QFETCH(QString, note);
     QCOMPARE(EvaluationRules::implausibleNote(names), note);
+}
+
+void TestEvaluationRules::textColumns_data()
+{
+    // A room of 115.4 mm with a gap of 1.6 mm; the name's design width is 60.6 mm.
+    QTest::addColumn<qreal>("nameNeeds");
+    QTest::addColumn<qreal>("clubNeeds");
+    QTest::addColumn<qreal>("name");
+    QTest::addColumn<qreal>("club");
+    QTest::newRow("both fit the design") << 40.0 << 50.0 << 60.6 << 53.2;
+    QTest::newRow("a long club takes the names' spare room") << 30.0 << 70.0 << 43.8 << 70.0;
+    QTest::newRow("a long name takes the clubs' spare room") << 80.0 << 20.0 << 80.0 << 33.8;
+    QTest::newRow("both too long: the one that fits half stays whole")
+        << 50.0 << 90.0 << 50.0 << 63.8;
+    QTest::newRow("both too long: a long name against a short half")
+        << 90.0 << 40.0 << 73.8 << 40.0;
+    QTest::newRow("both far too long: halves") << 100.0 << 100.0 << 56.9 << 56.9;
+}
+
+void TestEvaluationRules::textColumns()
+{
+    QFETCH(qreal, nameNeeds);
+    QFETCH(qreal, clubNeeds);
+    const ResultListRules::TextColumns c =
+        ResultListRules::textColumns(115.4, 1.6, 60.6, nameNeeds, clubNeeds);
+    QFETCH(qreal, name);
+    QFETCH(qreal, club);
+    QVERIFY2(qFuzzyCompare(c.name, name), qPrintable(QString::number(c.name)));
+    QVERIFY2(qFuzzyCompare(c.club, club), qPrintable(QString::number(c.club)));
 }
 
 QTEST_APPLESS_MAIN(TestEvaluationRules)
