@@ -61,7 +61,16 @@ struct BarcodeBox {
     QString data;
 };
 
-using Item = std::variant<TextBox, BarcodeBox>;
+// A QR code of `data` (byte text, UTF-8), `size` wide and high including a quiet zone of
+// `quietZone` modules; the box is white behind it.
+struct QrBox {
+    QPointF topLeft; // mm
+    qreal size = 20;
+    int quietZone = 2;
+    QString data;
+};
+
+using Item = std::variant<TextBox, BarcodeBox, QrBox>;
 
 struct Page {
     QSizeF size{210, 297}; // mm; portrait or landscape follows from it
@@ -69,6 +78,7 @@ struct Page {
 
     void addText(const TextBox &box) { items.append(box); }
     void addBarcode(const BarcodeBox &box) { items.append(box); }
+    void addQr(const QrBox &box) { items.append(box); }
 };
 
 // Named sizes.

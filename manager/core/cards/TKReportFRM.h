@@ -39,6 +39,12 @@ public:
     void setBarCodeL(const QString &text) { m_barCodeL = text; }
     void setBarCodeR(const QString &text) { m_barCodeR = text; }
     void setNoName(bool on) { m_noName = on; }
+    // The link to the scoring page of the archer's group for the card's day, printed as a QR
+    // code beside the barcode (empty: none).
+    void setPhoneLink(const QString &link) { m_phoneLink = link; }
+    // Where the QR code of the link prints: inside the "Übertrag:" box, between the barcode and
+    // the caption, clear of every line of the card.
+    static QRectF phoneCodeRect();
     bool noName() const { return m_noName; }
 
     // Target rows.
@@ -61,11 +67,13 @@ public:
 
 private:
     void addRow(const CardGeometry::Row &row, double left, int fontSize, const QStringList &ziele);
+    void addPhoneCode(Print::Page &page) const;
 
     QString m_turniername;
     QString m_nameLinks, m_nameRechts;
     QString m_gruppe;
     QString m_barCodeL, m_barCodeR;
     bool m_noName = false;
+    QString m_phoneLink;
     QList<Cell> m_cells;
 };
