@@ -1,6 +1,6 @@
 // Scoring from phones with 2,000 archers in a 56-target tournament: one phone entry stored
 // (on disk when the call returns) as a phone sends it, and the second scorer's check over every
-// entry of the day, as the results window and the evaluation desk run it.
+// entry of the day, for one archer after a save and for all of them before a ranking.
 #include "bench/BenchSupport.h"
 #include "manager/core/phone/GroupAccesses.h"
 #include "manager/core/phone/PhoneEntry.h"
@@ -54,14 +54,21 @@ void BM_OpenDifferences(benchmark::State &state)
         for (int i = 0; i < kArchers * 28; ++i)
             phones.enter(i);
     });
-    for (auto _ : state)
-        benchmark::DoNotOptimize(ScoreCheck::open(*phones.file));
+    int i = 0;
+    for (auto _ : state) {
+        if (state.range(0))
+            benchmark::DoNotOptimize(ScoreCheck::open(*phones.file));
+        else
+            benchmark::DoNotOptimize(
+                ScoreCheck::openOf(*phones.file, phones.archers.at(i++ % kArchers).id));
+    }
 }
 
 } // namespace
 
 BENCHMARK(BM_PhoneEntry)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenDifferences)->Unit(benchmark::kMillisecond)->Iterations(5);
+// 0: one archer after a save of his points; 1: every archer (a ranking, a print, a reload).
+BENCHMARK(BM_OpenDifferences)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char **argv)
 {

@@ -213,6 +213,20 @@ void ResultsTableModel::setDifferences(QHash<ArcherId, QList<ScoreCheck::Differe
                          {Qt::BackgroundRole, Qt::ToolTipRole});
 }
 
+void ResultsTableModel::setDifferencesOf(ArcherId id,
+                                         const QList<ScoreCheck::Difference> &differences)
+{
+    if (m_differences.value(id) == differences)
+        return;
+    if (differences.isEmpty())
+        m_differences.remove(id);
+    else
+        m_differences.insert(id, differences);
+    if (const int row = rowOf(id); row >= 0)
+        emit dataChanged(index(row, 0), index(row, ColumnCount - 1),
+                         {Qt::BackgroundRole, Qt::ToolTipRole});
+}
+
 QList<ScoreCheck::Difference> ResultsTableModel::differences(int row) const
 {
     const ResultRow *r = rowAt(row);

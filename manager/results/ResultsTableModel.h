@@ -48,7 +48,10 @@ public:
     // Archers whose phone and card day totals disagree: their name and that day's cell are
     // marked, and the cell tells both values.
     void setDifferences(QHash<ArcherId, QList<ScoreCheck::Difference>> differences);
+    // The same for one archer, after his points were saved.
+    void setDifferencesOf(ArcherId id, const QList<ScoreCheck::Difference> &differences);
     QList<ScoreCheck::Difference> differences(int row) const;
+    bool hasDifferences() const { return !m_differences.isEmpty(); }
     // Why the value of a cell cannot be right; empty when it can.
     std::optional<QString> implausibility(const QModelIndex &index) const;
 

@@ -150,7 +150,7 @@ TErgebnisFRM::TErgebnisFRM(Session &session, MainServices &services, QWidget *pa
     m_model->setSaver([this](const ResultRow &row) {
         const ResultRow stored =
             ResultsStore::saveDayPoints(*tournament(), row.archer.id, row.punkte1, row.punkte2);
-        updateDifferences();
+        updateDifferencesOf(row.archer.id);
         return stored;
     });
     connect(m_model, &ResultsTableModel::saveFailed, this, &TErgebnisFRM::showError);
@@ -513,7 +513,7 @@ void TErgebnisFRM::Punkterechner1Click(const QModelIndex &index)
     }
     if (const std::optional<ResultRow> stored = ResultsStore::row(*tournament(), id))
         m_model->replaceRow(*stored);
-    updateDifferences();
+    updateDifferencesOf(id);
     const int row = m_model->rowOf(id);
     if (row >= 0)
         selectArcher(row);
@@ -534,8 +534,20 @@ void TErgebnisFRM::updateDifferences()
     } catch (const StoreError &) {
         // The marks only help; the grid stays usable without them.
     }
-    m_abweichung->setVisible(!open.isEmpty());
     m_model->setDifferences(std::move(open));
+    m_abweichung->setVisible(m_model->hasDifferences());
+    GridLook::showCurrent(m_grid);
+}
+
+void TErgebnisFRM::updateDifferencesOf(ArcherId id)
+{
+    try {
+        if (tournament())
+            m_model->setDifferencesOf(id, ScoreCheck::openOf(*tournament(), id));
+    } catch (const StoreError &) {
+        // As above: the marks only help.
+    }
+    m_abweichung->setVisible(m_model->hasDifferences());
     GridLook::showCurrent(m_grid);
 }
 
@@ -567,7 +579,7 @@ void TErgebnisFRM::AbweichungClick()
     const ArcherId id = differences.first().archer;
     if (const std::optional<ResultRow> stored = ResultsStore::row(*tournament(), id))
         m_model->replaceRow(*stored);
-    updateDifferences();
+    updateDifferencesOf(id);
 }
 
 // ---- layout and focus -------------------------------------------------------------------------

@@ -71,8 +71,9 @@ private:
     std::optional<ArcherId> currentId() const;
     // Puts a refused implausible value back into its cell for correction.
     void returnToRefused();
-    // Marks the archers whose phone and card totals disagree.
+    // Marks the archers whose phone and card totals disagree: all of them, or one after a save.
     void updateDifferences();
+    void updateDifferencesOf(ArcherId id);
 
     QLabel *m_header = nullptr;
     QWidget *m_panel = nullptr;

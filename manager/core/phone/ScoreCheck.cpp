@@ -90,6 +90,22 @@ QHash<ArcherId, QList<Difference>> openByArcher(TournamentFile &file)
     return map;
 }
 
+QList<Difference> openOf(TournamentFile &file, ArcherId archer)
+{
+    QList<Difference> list;
+    if (!PhoneScoringTables::exist(file.db()))
+        return list;
+    const std::optional<Archer> a = file.archer(archer);
+    if (!a)
+        return list;
+    for (int day = 1; day <= 2; ++day) {
+        const auto days = byDay(PhoneScoringTables::entries(file.db(), archer, day));
+        if (const std::optional<Difference> diff = differenceOf(*a, day, days.value({archer, day})))
+            list << *diff;
+    }
+    return list;
+}
+
 void settle(TournamentFile &file, ArcherId archer, int day, int value, const QDateTime &now)
 {
     file.db().transaction([&] {

@@ -29,6 +29,8 @@ struct Difference {
 QList<Difference> open(TournamentFile &file);
 // The open differences of every archer, keyed by his number (for the results window).
 QHash<ArcherId, QList<Difference>> openByArcher(TournamentFile &file);
+// The open differences of one archer (after a save of his points: reads his entries only).
+QList<Difference> openOf(TournamentFile &file, ArcherId archer);
 
 // The desk's choice of `value` (the phone's or the card's total) for the archer's day. Choosing
 // the phone's total puts the phone's values back into the day's per-target rows and takes them

@@ -446,6 +446,7 @@ void TestPhoneScoring::secondScorer()
         ScoreCheck::settle(*f.file, anna, 1, choice);
     const QList<ScoreCheck::Difference> diffs = ScoreCheck::open(*f.file);
     QCOMPARE(diffs.isEmpty() ? QString() : diffs.first().text(), open);
+    QCOMPARE(ScoreCheck::openOf(*f.file, anna), diffs);
     if (choice >= 0) {
         QCOMPARE(f.file->archer(anna)->punkte1, choice);
         const QList<ScoreEntry> kept = PhoneScoringTables::entries(f.file->db(), anna, 1);
