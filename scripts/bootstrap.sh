@@ -9,6 +9,7 @@ packages=(
   libgl-dev libzint-dev libsodium-dev libbenchmark-dev
   fonts-liberation2 xvfb xauth poppler-utils zbar-tools iproute2 sqlite3
   clang libclang-rt-14-dev
+  qt6-httpserver-dev qt6-websockets-dev chromium chromium-driver python3-selenium
 )
 
 missing=()

@@ -80,6 +80,11 @@ QString stationAddress()
         Setting::value(QStringLiteral("StationAddress"), "GRUPPENEINTEILUNG_ADDRESS", QString());
     if (!fixed.isEmpty())
         return fixed;
+    return ownAddress();
+}
+
+QString ownAddress()
+{
     QList<QHostAddress> addresses;
     const auto running = QNetworkInterface::IsUp | QNetworkInterface::IsRunning;
     for (const QNetworkInterface &adapter : QNetworkInterface::allInterfaces()) {

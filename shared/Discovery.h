@@ -37,5 +37,8 @@ QString firstStationAddress(const QList<QHostAddress> &addresses);
 // GRUPPENEINTEILUNG_ADDRESS) when set and not empty, else the first IPv4 address of the
 // computer's running network interfaces that is not a loopback address, else the empty text.
 QString stationAddress();
+// The first IPv4 address of the computer's running network interfaces that is not a loopback
+// address, else the empty text.
+QString ownAddress();
 
 } // namespace Discovery

@@ -23,4 +23,14 @@ QString updatePublicKey()
     return value(QStringLiteral("UpdatePublicKey"), "KORVANE_UPDATE_KEY", QString());
 }
 
+QString livePort()
+{
+    return value(QStringLiteral("LivePort"), "KORVANE_LIVE_PORT", QString());
+}
+
+QString liveAddress()
+{
+    return value(QStringLiteral("LiveAddress"), "KORVANE_LIVE_ADDRESS", QString());
+}
+
 } // namespace Setting

@@ -14,4 +14,10 @@ QString updateUrl();
 // The publisher's public key, base64 (`UpdatePublicKey`, KORVANE_UPDATE_KEY); a downloaded
 // update runs only with a signature by it.
 QString updatePublicKey();
+// The port of the live results on the club's network (`LivePort`, KORVANE_LIVE_PORT); "" when
+// none is set, and then they stay off until the user switches them on.
+QString livePort();
+// The address the live results listen on (`LiveAddress`, KORVANE_LIVE_ADDRESS); "" = every IPv4
+// address of this computer.
+QString liveAddress();
 } // namespace Setting

@@ -19,6 +19,8 @@ const QString kClass = QStringLiteral("class");
 const QString kBow = QStringLiteral("bow");
 const QString kExportResults = QStringLiteral("export-results");
 const QString kCsv = QStringLiteral("csv");
+const QString kServe = QStringLiteral("serve");
+const QString kPort = QStringLiteral("port");
 
 // The ways to run without a window beside the window's own demo, each with the options that
 // belong to it and mean nothing on their own. At most one of them is chosen.
@@ -29,6 +31,7 @@ struct Task {
 const Task kTasks[] = {{kPrintCards, {kPdf, kSelection, kDay, kBlank, kCopies}},
                        {kPrintList, {kPdf, kList, kClass, kBow}},
                        {kExportResults, {kCsv}},
+                       {kServe, {kPort}},
                        {kDemo, {kSeed}}};
 
 void describe(QCommandLineParser &p)
@@ -83,6 +86,15 @@ void describe(QCommandLineParser &p)
                  QStringLiteral("Klasse")});
     p.addOption({kBow, QStringLiteral("Bogenklasse der Rangliste (Vorgabe: Alle)."),
                  QStringLiteral("Bogen")});
+    p.addOption({kServe,
+                 QStringLiteral("Die Live-Ergebnisse des Turniers ohne Fenster im Netz zeigen "
+                                "(Rangliste für Handys, Leinwand, /api/ranking), bis das Programm "
+                                "beendet wird. Die Turnierdatei wird nur gelesen."),
+                 QStringLiteral("Turnier.tm3")});
+    p.addOption({kPort,
+                 QStringLiteral("Port von --serve (Vorgabe: die Einstellung LivePort, sonst "
+                                "8080; 0 = ein freier)."),
+                 QStringLiteral("N")});
     p.addOption({kBlank, QStringLiteral("Eine Schießkarte ohne Namen.")});
     p.addOption({kCopies, QStringLiteral("Exemplare je Karte, 1 bis 99 (Vorgabe 1)."),
                  QStringLiteral("N"), QStringLiteral("1")});
@@ -152,6 +164,22 @@ Parsed exportResults(const QCommandLineParser &p)
     out.csv = p.value(kCsv);
     return out;
 }
+Parsed serve(const QCommandLineParser &p)
+{
+    Parsed out;
+    out.mode = Parsed::Mode::Serve;
+    out.file = p.value(kServe);
+    if (p.isSet(kPort)) {
+        bool ok = false;
+        const uint port = p.value(kPort).toUInt(&ok);
+        if (!ok || port > 65535)
+            return error(QStringLiteral("--port braucht eine Zahl von 0 bis 65535, nicht „%1“.")
+                             .arg(p.value(kPort)));
+        out.port = quint16(port);
+    }
+    return out;
+}
+
 // What all tasks share: one task at most, each option only with a task it belongs to, and a
 // further file only for the window (an export names its tournament in its own option). Returns
 // the chosen task's option ("" for none) or the mistake in `mistake`.
@@ -217,6 +245,8 @@ Parsed parse(const QStringList &arguments)
         return printList(p);
     if (task == kExportResults)
         return exportResults(p);
+    if (task == kServe)
+        return serve(p);
     Parsed out;
     const QStringList files = p.positionalArguments();
     if (files.size() > 1)

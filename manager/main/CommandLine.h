@@ -6,15 +6,28 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 // The manager's command line: `Korvane [FILE.tm3]` opens a tournament at start; the options run
 // an export without a window and end the program.
 namespace CommandLine {
 
 struct Parsed {
-    enum class Mode { Window, Demo, PrintCards, PrintList, ExportResults, Help, Version, Error };
+    enum class Mode {
+        Window,
+        Demo,
+        PrintCards,
+        PrintList,
+        ExportResults,
+        Serve,
+        Help,
+        Version,
+        Error
+    };
     Mode mode = Mode::Window;
-    QString file; // Window: the tournament to open; Demo: where to write it; ExportResults: read
+    // Window: the tournament to open; Demo: where to write it; ExportResults, Serve: read
+    QString file;
+    std::optional<quint16> port;                 // Serve: --port (0 = any free port)
     quint32 seed = DemoTournament::kDefaultSeed; // Demo
     CardExport::Options cards;                   // PrintCards
     ListExport::Options list;                    // PrintList

@@ -10,6 +10,8 @@
 #include "manager/session/Session.h"
 #include "manager/store/StoreError.h"
 #include "manager/ui/Dialogs.h"
+#include "manager/web/LiveResults.h"
+#include "manager/web/LiveSettings.h"
 #include "shared/ProgramVersion.h"
 #include "shared/SingleInstance.h"
 #include "shared/StopSignals.h"
@@ -61,8 +63,33 @@ bool runExport(const CommandLine::Parsed &parsed, QString *error)
     }
 }
 
-// The modes that show no window: they neither take the single-instance lock nor touch the
-// configuration, so they also run beside an open Korvane.
+// "--serve": the live results of one file until a stop signal. One instance like a normal start,
+// so that it never runs beside a Korvane that could close or replace the file under it.
+int serve(const CommandLine::Parsed &parsed)
+{
+    StopSignals stop;
+    QObject::connect(&stop, &StopSignals::stopRequested, qApp, &QCoreApplication::quit);
+    SingleInstance instance(QStringLiteral("Korvane"));
+    if (!instance.acquire()) {
+        printLine(stderr, QStringLiteral("Korvane: Korvane läuft bereits!"));
+        return 1;
+    }
+    LiveResults live;
+    QString error;
+    const quint16 port =
+        parsed.port.value_or(LiveSettings::configuredPort().value_or(LiveSettings::kDefaultPort));
+    if (!live.start(QFileInfo(parsed.file).absoluteFilePath(), LiveSettings::address(), port,
+                    &error)) {
+        printLine(stderr, QStringLiteral("Korvane: ") + error);
+        return 1;
+    }
+    printLine(stdout, QStringLiteral("Korvane: Live-Ergebnisse unter %1")
+                          .arg(LiveSettings::pageAddress(live.address(), live.port())));
+    return qApp->exec();
+}
+
+// The modes that show no window: apart from --serve they neither take the single-instance lock
+// nor touch the configuration, so they also run beside an open Korvane.
 int runWithoutWindow(const CommandLine::Parsed &parsed)
 {
     using Mode = CommandLine::Parsed::Mode;
@@ -70,6 +97,8 @@ int runWithoutWindow(const CommandLine::Parsed &parsed)
     case Mode::Help:
         printLine(stdout, parsed.text);
         return 0;
+    case Mode::Serve:
+        return serve(parsed);
     case Mode::Version:
         printLine(stdout, ProgramVersion::line(QStringLiteral("Korvane")));
         return 0;

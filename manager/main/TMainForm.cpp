@@ -1,6 +1,8 @@
 #include "manager/main/TMainForm.h"
 
+#include "manager/main/LiveControl.h"
 #include "manager/main/SpreadsheetMenu.h"
+#include "manager/main/TLiveFRM.h"
 
 #include "manager/link/StationLink.h"
 #include "manager/main/ChildWindows.h"
@@ -215,6 +217,13 @@ void TMainForm::buildMenus()
     QAction *neu = m_netzwerk->addAction(QStringLiteral("Neu verbinden"));
     neu->setObjectName(QStringLiteral("NeuSzarten1"));
     connect(neu, &QAction::triggered, &m_session.link(), &StationLink::NeuStarten1Click);
+    m_live = new LiveControl(m_session, this);
+    QAction *live = m_netzwerk->addAction(QStringLiteral("Live-Ergebnisse im Netz…"));
+    live->setObjectName(QStringLiteral("LiveErgebnisse1"));
+    connect(live, &QAction::triggered, this, [this] {
+        TLiveFRM dialog(*m_live, this);
+        dialog.exec();
+    });
 
     QMenu *hilfe = bar->addMenu(QStringLiteral("&Hilfe"));
     hilfe->setObjectName(QStringLiteral("Help1"));

@@ -9,6 +9,7 @@
 
 class ChildWindow;
 class Led;
+class LiveControl;
 class OnlineUpdate;
 class QAction;
 class QMenu;
@@ -74,6 +75,7 @@ private:
     TAboutBox *m_about = nullptr;
     OnlineUpdate *m_update = nullptr;
     SpreadsheetMenu *m_spreadsheets = nullptr;
+    LiveControl *m_live = nullptr;
     QString m_pendingFile;
     std::array<QPointer<ChildWindow>, 6> m_children;
     bool m_firstShown = false;

@@ -1,6 +1,5 @@
 #include "manager/print/Barcode.h"
 
-#include <cmath>
 #include <memory>
 #include <zint.h>
 
@@ -59,40 +58,41 @@ std::optional<Bars> code39(const QString &data)
     return out;
 }
 
+QImage qrCode(const QString &text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    std::unique_ptr<zint_symbol, SymbolDeleter> symbol(ZBarcode_Create());
+    if (!symbol || utf8.isEmpty())
+        return {};
+    symbol->symbology = BARCODE_QRCODE;
+    symbol->input_mode = UNICODE_MODE;
+    if (ZBarcode_Encode(symbol.get(), reinterpret_cast<const unsigned char *>(utf8.constData()),
+                        int(utf8.size())) >= ZINT_ERROR)
+        return {};
+    const int size = symbol->width;
+    QImage image(size, size, QImage::Format_Mono);
+    image.setColor(0, qRgb(255, 255, 255));
+    image.setColor(1, qRgb(0, 0, 0));
+    image.fill(0);
+    // The matrix as encoded: one bit per module, rows of eight modules per byte.
+    for (int y = 0; y < symbol->rows; ++y)
+        for (int x = 0; x < size; ++x)
+            if ((symbol->encoded_data[y][x >> 3] >> (x & 7)) & 1)
+                image.setPixel(x, y, 1);
+    return image;
+}
+
 std::optional<Modules> qr(const QString &data)
 {
-    if (data.isEmpty())
-        return std::nullopt;
-    const QByteArray bytes = data.toUtf8();
-    std::unique_ptr<zint_symbol, SymbolDeleter> symbol(ZBarcode_Create());
-    if (!symbol)
-        return std::nullopt;
-    symbol->symbology = BARCODE_QRCODE;
-    symbol->input_mode = DATA_MODE;
-    // Low error correction keeps the modules as large as the space allows.
-    symbol->option_1 = 1;
-    if (ZBarcode_Encode(symbol.get(), reinterpret_cast<const unsigned char *>(bytes.constData()),
-                        int(bytes.size())) >= ZINT_ERROR)
-        return std::nullopt;
-    if (symbol->rows <= 0 || symbol->rows != symbol->width)
-        return std::nullopt;
-    if (ZBarcode_Buffer_Vector(symbol.get(), 0) >= ZINT_ERROR || !symbol->vector)
+    const QImage image = qrCode(data);
+    if (image.isNull() || image.width() != image.height())
         return std::nullopt;
     Modules out;
-    out.size = symbol->width;
-    out.dark = QList<bool>(out.size * out.size, false);
-    // The vector output's rectangles cover the dark modules, several of a row at a time.
-    const double module = double(symbol->vector->width) / symbol->width;
-    for (const zint_vector_rect *r = symbol->vector->rectangles; r; r = r->next) {
-        const int top = int(std::lround(r->y / module));
-        const int left = int(std::lround(r->x / module));
-        const int rows = int(std::lround(r->height / module));
-        const int columns = int(std::lround(r->width / module));
-        for (int row = top; row < top + rows && row < out.size; ++row)
-            for (int column = left; column < left + columns && column < out.size; ++column)
-                if (row >= 0 && column >= 0)
-                    out.dark[row * out.size + column] = true;
-    }
+    out.size = image.width();
+    out.dark.reserve(out.size * out.size);
+    for (int row = 0; row < out.size; ++row)
+        for (int column = 0; column < out.size; ++column)
+            out.dark.append(image.pixelIndex(column, row) == 1);
     return out;
 }
 

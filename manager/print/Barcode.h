@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QList>
 #include <QString>
 #include <optional>
@@ -25,6 +26,10 @@ struct Bars {
 // The symbol of `data` (start and stop characters added); nothing when the data is empty or
 // holds characters outside ASCII.
 std::optional<Bars> code39(const QString &data);
+
+// A QR code of `text` (UTF-8), one pixel per module, black on white, without a quiet zone; a null
+// image when it cannot be encoded.
+QImage qrCode(const QString &text);
 
 // The modules of a QR code of `data` (UTF-8 bytes), row by row; true is dark. Nothing when the
 // data is empty or too long for a QR code.

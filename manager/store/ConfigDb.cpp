@@ -3,6 +3,13 @@
 #include "manager/store/SettingsRow.h"
 
 #include <QSet>
+#include <array>
+
+namespace {
+// A pool row of the name bound twice: the name index compares without regard to case and finds
+// the candidates at once, the second term keeps only the row of exactly that name.
+const QString kPoolNameIs = QStringLiteral("\"Name\" COLLATE NOCASE = ? AND \"Name\" = ?");
+} // namespace
 
 ConfigDb::ConfigDb() : m_db(Schema::Kind::Config) {}
 
@@ -68,7 +75,8 @@ void ConfigDb::saveDefaults(const TournamentSettings &s)
 std::optional<PoolEntry> ConfigDb::poolEntry(const QString &name)
 {
     QSqlQuery q = m_db.exec(
-        QStringLiteral("SELECT * FROM \"Pool\" WHERE \"Name\" = ? ORDER BY rowid LIMIT 1"), {name});
+        QStringLiteral("SELECT * FROM \"Pool\" WHERE %1 ORDER BY rowid LIMIT 1").arg(kPoolNameIs),
+        {name, name});
     if (!q.next())
         return std::nullopt;
     return PoolEntry{q.value("Name").toString(), q.value("Verein").toString(),
@@ -82,17 +90,25 @@ void ConfigDb::savePoolEntry(const PoolEntry &e)
 
 void ConfigDb::savePoolEntries(const QList<PoolEntry> &entries)
 {
-    static const Schema::Column nameColumn =
-        *Schema::table(Schema::Kind::Config, QStringLiteral("Pool")).column(QStringLiteral("Name"));
+    static const Schema::Table &pool = Schema::table(Schema::Kind::Config, QStringLiteral("Pool"));
+    static const std::array<const Schema::Column *, 4> columns{
+        pool.column(QStringLiteral("Name")), pool.column(QStringLiteral("Verein")),
+        pool.column(QStringLiteral("Klasse")), pool.column(QStringLiteral("Bogen"))};
     m_db.transaction([&] {
+        QSqlQuery update = m_db.prepare(QStringLiteral("UPDATE \"Pool\" SET \"Verein\" = ?, "
+                                                       "\"Klasse\" = ?, \"Bogen\" = ? WHERE %1")
+                                            .arg(kPoolNameIs));
+        QSqlQuery insert =
+            m_db.prepare(QStringLiteral("INSERT INTO \"Pool\" (\"Name\", \"Verein\", "
+                                        "\"Klasse\", \"Bogen\") VALUES (?, ?, ?, ?)"));
         for (const PoolEntry &e : entries) {
-            const QVariantMap values{{QStringLiteral("Name"), e.name},
-                                     {QStringLiteral("Verein"), e.verein},
-                                     {QStringLiteral("Klasse"), e.klasse},
-                                     {QStringLiteral("Bogen"), e.bogen}};
-            const QString stored = Schema::cut(nameColumn, e.name);
-            if (m_db.update(QStringLiteral("Pool"), values, QStringLiteral("Name"), stored) == 0)
-                m_db.insert(QStringLiteral("Pool"), values);
+            const QString name = Schema::cut(*columns[0], e.name);
+            const QString verein = Schema::cut(*columns[1], e.verein);
+            const QString klasse = Schema::cut(*columns[2], e.klasse);
+            const QString bogen = Schema::cut(*columns[3], e.bogen);
+            m_db.run(update, {verein, klasse, bogen, name, name});
+            if (update.numRowsAffected() == 0)
+                m_db.run(insert, {name, verein, klasse, bogen});
         }
     });
 }

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlRecord>
+#include <array>
 #include <filesystem>
 
 namespace {
@@ -233,23 +234,42 @@ Archer TournamentFile::readArcher(const QSqlQuery &q)
     return readArcher(q, ArcherColumns(q.record()));
 }
 
+namespace {
+// The columns of Schütze an archer's row writes (all but ID), in the order of archerFields.
+const std::array<QString, 15> kArcherColumns{
+    QStringLiteral("Name"),      QStringLiteral("Verein"),    QStringLiteral("Klasse"),
+    QStringLiteral("Bogen"),     QStringLiteral("AnwTage"),   QStringLiteral("Gruppe"),
+    QStringLiteral("Platz"),     QStringLiteral("Punkte1"),   QStringLiteral("Punkte2"),
+    QStringLiteral("PunkteGes"), QStringLiteral("Kill"),      QStringLiteral("Körper"),
+    QStringLiteral("Wertung"),   QStringLiteral("SZ_Druck1"), QStringLiteral("SZ_Druck2")};
+
+QVariantList archerFields(const Archer &a)
+{
+    return {a.name,
+            a.verein,
+            a.klasse,
+            a.bogen,
+            a.anwTage,
+            optionalInt(a.gruppe),
+            optionalInt(a.platz),
+            a.punkte1,
+            a.punkte2,
+            optionalInt(a.punkteGes),
+            a.kill,
+            a.koerper,
+            a.wertung,
+            a.szDruck1,
+            a.szDruck2};
+}
+} // namespace
+
 QVariantMap TournamentFile::archerValues(const Archer &a)
 {
-    return {{QStringLiteral("Name"), a.name},
-            {QStringLiteral("Verein"), a.verein},
-            {QStringLiteral("Klasse"), a.klasse},
-            {QStringLiteral("Bogen"), a.bogen},
-            {QStringLiteral("AnwTage"), a.anwTage},
-            {QStringLiteral("Gruppe"), optionalInt(a.gruppe)},
-            {QStringLiteral("Platz"), optionalInt(a.platz)},
-            {QStringLiteral("Punkte1"), a.punkte1},
-            {QStringLiteral("Punkte2"), a.punkte2},
-            {QStringLiteral("PunkteGes"), optionalInt(a.punkteGes)},
-            {QStringLiteral("Kill"), a.kill},
-            {QStringLiteral("Körper"), a.koerper},
-            {QStringLiteral("Wertung"), a.wertung},
-            {QStringLiteral("SZ_Druck1"), a.szDruck1},
-            {QStringLiteral("SZ_Druck2"), a.szDruck2}};
+    const QVariantList fields = archerFields(a);
+    QVariantMap values;
+    for (size_t i = 0; i < kArcherColumns.size(); ++i)
+        values.insert(kArcherColumns[i], fields.at(qsizetype(i)));
+    return values;
 }
 
 QList<Archer> TournamentFile::archers(ArcherOrder order, const ArcherFilter &filter)
@@ -276,7 +296,29 @@ std::optional<Archer> TournamentFile::archer(ArcherId id)
 
 ArcherId TournamentFile::insertArcher(const Archer &a)
 {
-    return m_db.insert(kSchuetze, archerValues(a));
+    // One text for every archer, built once: a file of thousands is written with one prepared
+    // statement, and no row builds its SQL or a map of its values.
+    static const std::array<const Schema::Column *, kArcherColumns.size()> columns = [] {
+        const Schema::Table &table = Schema::table(Schema::Kind::Tournament, kSchuetze);
+        std::array<const Schema::Column *, kArcherColumns.size()> found{};
+        for (size_t i = 0; i < kArcherColumns.size(); ++i)
+            found[i] = table.column(kArcherColumns[i]);
+        return found;
+    }();
+    static const QString sql = [] {
+        QStringList columns, marks;
+        for (const QString &c : kArcherColumns) {
+            columns << QLatin1Char('"') + c + QLatin1Char('"');
+            marks << QStringLiteral("?");
+        }
+        return QStringLiteral("INSERT INTO \"Schütze\" (%1) VALUES (%2)")
+            .arg(columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+    }();
+    QVariantList values = archerFields(a);
+    for (size_t i = 0; i < columns.size(); ++i)
+        if (columns[i]->type == Schema::Type::Text)
+            values[qsizetype(i)] = Schema::cut(*columns[i], values.at(qsizetype(i)).toString());
+    return m_db.exec(sql, values).lastInsertId().toLongLong();
 }
 
 Archer TournamentFile::addArcher(const Archer &a)

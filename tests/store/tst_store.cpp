@@ -46,6 +46,7 @@ private slots:
     void createFromTemplateLeavesNothingOnFailure();
     void firstRunCopyOfConfig();
     void poolEntryUpdatedNotDuplicated();
+    void poolNamesDifferingInCaseStayApart();
     void germanOrderWithoutCase();
     void namesCutWithoutSplittingACharacter_data();
     void namesCutWithoutSplittingACharacter();
@@ -524,6 +525,24 @@ void TestStore::poolEntryUpdatedNotDuplicated()
     QCOMPARE(cfg.poolNames(), QStringList{"O'Brien; --"});
     QCOMPARE(cfg.poolEntry("O'Brien; --")->bogen, QStringLiteral("LB"));
     QVERIFY(!cfg.poolEntry("%"));
+}
+
+void TestStore::poolNamesDifferingInCaseStayApart()
+{
+    // The pool's name index ignores case; a name is still one exact name.
+    QTemporaryDir dir;
+    ConfigDb cfg;
+    cfg.open(TestSupport::copyTemplate(dir, "Korvane.cfg", "Korvane.cfg"));
+    cfg.savePoolEntries({{"Zorn, Peter", "A", "Herren", "BB"},
+                         {"ZORN, PETER", "B", "Herren", "BOS"},
+                         {"zorn, peter", "C", "Herren", "LB"}});
+    cfg.savePoolEntry({"ZORN, PETER", "B2", "Herren", "TR"});
+    QCOMPARE(cfg.poolNames(), (QStringList{"Zorn, Peter", "ZORN, PETER", "zorn, peter"}));
+    QCOMPARE(cfg.poolEntry("Zorn, Peter")->bogen, QStringLiteral("BB"));
+    QCOMPARE(cfg.poolEntry("ZORN, PETER")->verein, QStringLiteral("B2"));
+    QCOMPARE(cfg.poolEntry("ZORN, PETER")->bogen, QStringLiteral("TR"));
+    QCOMPARE(cfg.poolEntry("zorn, peter")->bogen, QStringLiteral("LB"));
+    QVERIFY(!cfg.poolEntry("Zorn, PETER"));
 }
 
 void TestStore::germanOrderWithoutCase()

@@ -6,6 +6,7 @@
 #include "manager/store/StoreError.h"
 #include "manager/store/TournamentFile.h"
 
+#include <QMap>
 #include <QSet>
 #include <QSqlQuery>
 #include <algorithm>
@@ -31,10 +32,10 @@ struct Ranking {
     QList<Archer> inOrder;
 };
 
-Ranking rank(TournamentFile &file, const ArcherFilter &filter)
+Ranking rankRows(QList<Archer> stored)
 {
     Ranking r;
-    r.stored = file.archers(ArcherOrder::Storage, filter);
+    r.stored = std::move(stored);
     // Keys first, then the order: places always follow the keys that end up in the file.
     QList<Archer> ranked;
     QList<qsizetype> order(r.stored.size());
@@ -62,6 +63,18 @@ Ranking rank(TournamentFile &file, const ArcherFilter &filter)
     return r;
 }
 
+Ranking rank(TournamentFile &file, const ArcherFilter &filter)
+{
+    return rankRows(file.archers(ArcherOrder::Storage, filter));
+}
+
+// Position of `value` in the tournament's list; values it does not list come after all of them.
+qsizetype listed(const QStringList &order, const QString &value)
+{
+    const qsizetype at = order.indexOf(value);
+    return at < 0 ? order.size() : at;
+}
+
 } // namespace
 
 QList<Archer> numberPlaces(TournamentFile &file, const ArcherFilter &filter,
@@ -79,6 +92,32 @@ QList<Archer> numberPlaces(TournamentFile &file, const ArcherFilter &filter,
 QList<Archer> rankedPlaces(TournamentFile &file, const ArcherFilter &filter)
 {
     return rank(file, filter).inOrder;
+}
+
+QList<ClassRanking> rankingsByClassAndBow(TournamentFile &file)
+{
+    const TournamentSettings settings = file.settings();
+    // Grouped by exact text, as the desk's filter compares class and bow.
+    QMap<QPair<QString, QString>, QList<Archer>> groups;
+    for (Archer &a : file.archers(ArcherOrder::Storage))
+        groups[{a.klasse, a.bogen}] << std::move(a);
+    QList<ClassRanking> out;
+    out.reserve(groups.size());
+    for (auto it = groups.begin(); it != groups.end(); ++it)
+        out << ClassRanking{it.key().first, it.key().second,
+                            rankRows(std::move(it.value())).inOrder};
+    const auto before = [&](const QString &a, const QString &b, const QStringList &order) {
+        const qsizetype pa = listed(order, a), pb = listed(order, b);
+        if (pa != pb)
+            return pa < pb;
+        return ArcherOrders::compareNames(a, b) < 0;
+    };
+    std::stable_sort(out.begin(), out.end(), [&](const ClassRanking &a, const ClassRanking &b) {
+        if (a.klasse != b.klasse)
+            return before(a.klasse, b.klasse, settings.klassen);
+        return before(a.bogen, b.bogen, settings.bogen);
+    });
+    return out;
 }
 
 void emptyPlaces(TournamentFile &file, const Progress &progress)

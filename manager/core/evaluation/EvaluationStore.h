@@ -25,6 +25,17 @@ QList<Archer> numberPlaces(TournamentFile &file, const ArcherFilter &filter,
 // give them, in ranking order.
 QList<Archer> rankedPlaces(TournamentFile &file, const ArcherFilter &filter);
 
+// One class and bow as the desk ranks it with both selected.
+struct ClassRanking {
+    QString klasse;
+    QString bogen;
+    QList<Archer> archers; // in ranking order, with keys and places as rankedPlaces gives them
+};
+// The desk's ranking of every class and bow that has archers, from one read of the file: the
+// classes in the tournament's order, within each its bows in the tournament's order; classes and
+// bows the settings do not list follow in German alphabetical order.
+QList<ClassRanking> rankingsByClassAndBow(TournamentFile &file);
+
 // Empties Platz of every archer and recomputes every ranking key, in one transaction.
 void emptyPlaces(TournamentFile &file, const Progress &progress = {});
 

@@ -81,6 +81,17 @@ void TestCommandLine::parse_data()
         << QStringList{"--print-list", "t.tm3", "x.tm3", "--pdf", "l.pdf", "--list", "overview"}
         << Mode::Error << "" << standard
         << "Mit --print-list ist keine weitere Datei erlaubt: „x.tm3“.";
+    QTest::newRow("serve") << QStringList{"--serve", "t.tm3", "--port", "8090"} << Mode::Serve
+                           << "t.tm3" << standard << "";
+    QTest::newRow("port without serve")
+        << QStringList{"t.tm3", "--port", "8090"} << Mode::Error << "" << standard
+        << "--port gilt nur zusammen mit --serve.";
+    QTest::newRow("port beyond 65535")
+        << QStringList{"--serve", "t.tm3", "--port", "70000"} << Mode::Error << "" << standard
+        << "--port braucht eine Zahl von 0 bis 65535, nicht „70000“.";
+    QTest::newRow("serve and an export")
+        << QStringList{"--serve", "t.tm3", "--export-results", "t.tm3", "--csv", "e.csv"}
+        << Mode::Error << "" << standard << "--export-results und --serve gehen nicht zusammen.";
     QTest::newRow("unknown option")
         << QStringList{"--drucken"} << Mode::Error << "" << standard << "Unknown option 'drucken'.";
 }

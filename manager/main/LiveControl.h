@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class LiveResults;
+class Session;
+
+// The live results of the manager's open tournament: switched on and off by the user (or on from
+// the start by the setting `LivePort`), served while a tournament is open, told of every write
+// the session commits. Closing the tournament closes every connection; opening one serves it.
+class LiveControl : public QObject {
+    Q_OBJECT
+public:
+    explicit LiveControl(Session &session, QObject *parent = nullptr);
+    ~LiveControl() override;
+
+    // Switches on or off. Returns the reason it could not start (German), or "".
+    QString setOn(bool on);
+    bool isOn() const { return m_on; }
+    bool isRunning() const;
+    // "http://<address>:<port>/" while running, else "".
+    QString pageAddress() const;
+    int viewers() const;
+    // Why the last start failed, "" when it did not.
+    QString problem() const { return m_problem; }
+
+signals:
+    void stateChanged();
+
+private:
+    void apply();
+
+    Session &m_session;
+    LiveResults *m_live;
+    bool m_on = false;
+    QString m_problem;
+};

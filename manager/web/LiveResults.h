@@ -1,0 +1,47 @@
+#pragma once
+
+#include "manager/web/LiveLimits.h"
+
+#include <QHostAddress>
+#include <QObject>
+#include <memory>
+
+class LiveServer;
+class PushChannel;
+class RankingFeed;
+class RankingPages;
+
+// The live results of one tournament file on the club's network: the server, the ranking pages
+// on it and their push channel, told of every change to the file. Used by the manager's window
+// (switched on and off in a dialog) and by `Korvane --serve`.
+class LiveResults : public QObject {
+    Q_OBJECT
+public:
+    explicit LiveResults(const LiveLimits &limits = {}, QObject *parent = nullptr);
+    ~LiveResults() override;
+
+    // Serves `file`; false with one German sentence (file cannot be opened, port in use).
+    bool start(const QString &file, const QHostAddress &address, quint16 port, QString *error);
+    // Closes every connection; open pages say that the connection is lost and retry.
+    void stop();
+    bool isRunning() const;
+    quint16 port() const;
+    QHostAddress address() const { return m_address; }
+    // Pages open right now.
+    int viewers() const;
+    // This program has just written the file: tell the pages without waiting for the next look.
+    void poke();
+
+    LiveServer &server() { return *m_server; }
+
+signals:
+    void runningChanged(bool running);
+    void viewersChanged(int viewers);
+
+private:
+    std::unique_ptr<RankingFeed> m_feed;
+    std::unique_ptr<PushChannel> m_push;
+    std::unique_ptr<RankingPages> m_pages;
+    std::unique_ptr<LiveServer> m_server;
+    QHostAddress m_address;
+};

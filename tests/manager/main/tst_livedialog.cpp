@@ -1,0 +1,172 @@
+// "Netzwerk" → "Live-Ergebnisse im Netz…": switched on by the setting or the dialog, the address
+// with its QR code, the open pages counted, the pages told of the desk's saves, and every
+// connection closed when switched off or when the tournament closes.
+#include "manager/main/LiveControl.h"
+#include "manager/main/TLiveFRM.h"
+#include "manager/main/TMainForm.h"
+#include "manager/store/TournamentFile.h"
+#include "tests/support/MainFormFixture.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QMenu>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QWebSocket>
+#include <QtTest>
+
+namespace {
+quint16 freePort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost);
+    return probe.serverPort();
+}
+
+TournamentSettings settings()
+{
+    TournamentSettings s;
+    s.name = QStringLiteral("Live");
+    s.dauer = 1;
+    s.klassen = {QStringLiteral("Herren")};
+    s.bogen = {QStringLiteral("LB")};
+    s.anzZiele = 28;
+    return s;
+}
+
+Archer archer()
+{
+    Archer a;
+    a.name = QStringLiteral("Ada");
+    a.klasse = QStringLiteral("Herren");
+    a.bogen = QStringLiteral("LB");
+    a.anwTage = 12;
+    return a;
+}
+
+QString decodedQr(const QLabel *label)
+{
+    QTemporaryDir dir;
+    const QString png = dir.filePath(QStringLiteral("qr.png"));
+    label->pixmap().save(png);
+    QProcess zbar;
+    zbar.start(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"), png});
+    zbar.waitForFinished(10000);
+    return QString::fromUtf8(zbar.readAllStandardOutput()).trimmed();
+}
+
+struct Page {
+    QWebSocket socket;
+    int messages = 0;
+    explicit Page(quint16 port)
+    {
+        QObject::connect(&socket, &QWebSocket::textMessageReceived, [this] { ++messages; });
+        socket.open(QUrl(QStringLiteral("ws://127.0.0.1:%1/api/live").arg(port)));
+    }
+};
+} // namespace
+
+class TestLiveDialog : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void cleanup() { qunsetenv("KORVANE_LIVE_PORT"); }
+
+    void menuEntry();
+    void onByTheSettingWithAddressQrAndViewers();
+    void switchedOffAndClosedTournamentCloseEveryConnection();
+    void portInUseIsSaid();
+};
+
+void TestLiveDialog::menuEntry()
+{
+    MainFormFixture fx;
+    auto *action = fx.find<QAction>("LiveErgebnisse1");
+    QVERIFY(action);
+    QCOMPARE(action->text(), QStringLiteral("Live-Ergebnisse im Netz…"));
+    QVERIFY(fx.find<QMenu>("Netzwerk1")->actions().contains(action));
+    // Off without the setting.
+    QVERIFY(!fx.form->findChild<LiveControl *>()->isOn());
+}
+
+void TestLiveDialog::onByTheSettingWithAddressQrAndViewers()
+{
+    const quint16 port = freePort();
+    qputenv("KORVANE_LIVE_PORT", QByteArray::number(port));
+    MainFormFixture fx;
+    auto *live = fx.form->findChild<LiveControl *>();
+    QVERIFY(live->isOn());
+    QVERIFY(!live->isRunning()); // nothing to serve yet
+    fx.openTournament(fx.makeTournament("Live.tm3", settings(), {archer()}));
+    QVERIFY(live->isRunning());
+
+    TLiveFRM dialog(*live);
+    dialog.show();
+    const QString address = QStringLiteral("http://127.0.0.1:%1/").arg(port);
+    QCOMPARE(dialog.findChild<QLabel *>("AdresseLBL")->text(), address);
+    QCOMPARE(decodedQr(dialog.findChild<QLabel *>("QrLBL")), address);
+    QVERIFY(dialog.findChild<QCheckBox *>("EinCB")->isChecked());
+
+    Page page(port);
+    QTRY_COMPARE_WITH_TIMEOUT(page.messages, 1, 3000);
+    QTRY_COMPARE(dialog.findChild<QLabel *>("ZuschauerLBL")->text(),
+                 QStringLiteral("Geöffnete Seiten: 1"));
+    // A save at the desk reaches the page.
+    TournamentFile *file = fx.session->tournament();
+    file->writePoints(file->archers().first().id, PointsWrite().punkte1(222));
+    QTRY_COMPARE_WITH_TIMEOUT(page.messages, 2, 1000);
+}
+
+void TestLiveDialog::switchedOffAndClosedTournamentCloseEveryConnection()
+{
+    const quint16 port = freePort();
+    qputenv("KORVANE_LIVE_PORT", QByteArray::number(port));
+    MainFormFixture fx;
+    auto *live = fx.form->findChild<LiveControl *>();
+    const QString path = fx.makeTournament("Live.tm3", settings(), {archer()});
+    fx.openTournament(path);
+    TLiveFRM dialog(*live);
+    dialog.show();
+    auto *ein = dialog.findChild<QCheckBox *>("EinCB");
+
+    auto page = std::make_unique<Page>(port);
+    QTRY_COMPARE_WITH_TIMEOUT(page->messages, 1, 3000);
+    QSignalSpy closed(&page->socket, &QWebSocket::disconnected);
+    ein->click();
+    QVERIFY(closed.wait(3000));
+    QVERIFY(!live->isRunning());
+    QVERIFY(!dialog.findChild<QLabel *>("AdresseLBL")->isVisible());
+
+    ein->click();
+    QVERIFY(live->isRunning());
+    page = std::make_unique<Page>(port);
+    QTRY_COMPARE_WITH_TIMEOUT(page->messages, 1, 3000);
+    QSignalSpy closedAgain(&page->socket, &QWebSocket::disconnected);
+    fx.session->close();
+    QVERIFY(closedAgain.wait(3000));
+    QVERIFY(!live->isRunning());
+    QVERIFY(live->isOn());
+    // The next tournament is served at once.
+    fx.openTournament(path);
+    QVERIFY(live->isRunning());
+}
+
+void TestLiveDialog::portInUseIsSaid()
+{
+    QTcpServer taken;
+    QVERIFY(taken.listen(QHostAddress::LocalHost));
+    qputenv("KORVANE_LIVE_PORT", QByteArray::number(taken.serverPort()));
+    MainFormFixture fx;
+    auto *live = fx.form->findChild<LiveControl *>();
+    fx.openTournament(fx.makeTournament("Live.tm3", settings(), {archer()}));
+    QVERIFY(!live->isRunning());
+    TLiveFRM dialog(*live);
+    dialog.show();
+    QCOMPARE(dialog.findChild<QLabel *>("ProblemLBL")->text(),
+             QStringLiteral("Der Port %1 ist schon belegt.").arg(taken.serverPort()));
+    QVERIFY(!dialog.findChild<QCheckBox *>("EinCB")->isChecked());
+}
+
+QTEST_MAIN(TestLiveDialog)
+#include "tst_livedialog.moc"
