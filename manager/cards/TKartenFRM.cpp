@@ -647,6 +647,7 @@ void TKartenFRM::DruckenClick()
     m_runPrinter = printer;
     m_run = new CardPrintRun(*file, m_tournament, m_card, *m_sink, steps, Exemplare->value(),
                              output->marks, this);
+    m_run->setPhoneLinks(choice.day);
     connect(m_run, &CardPrintRun::progress, this, &TKartenFRM::runProgress);
     connect(m_run, &CardPrintRun::finished, this, &TKartenFRM::runFinished);
     m_printing = true;

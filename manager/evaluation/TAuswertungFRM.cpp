@@ -2,6 +2,7 @@
 
 #include "manager/core/evaluation/EvaluationStore.h"
 #include "manager/core/printlook/PrintLook.h"
+#include "manager/core/phone/ScoreCheck.h"
 #include "manager/core/results/PointsValidator.h"
 #include "manager/core/results/ResultsRules.h"
 #include "manager/evaluation/EvaluationModel.h"
@@ -167,6 +168,11 @@ void TAuswertungFRM::buildPanel(QWidget *panel)
     m_unplausibel->setStyleSheet(QStringLiteral("color: #C00000;"));
     m_unplausibel->hide();
     v->addWidget(m_unplausibel);
+    m_abweichung = heading(panel, "Abweichung", {}, false);
+    m_abweichung->setWordWrap(true);
+    m_abweichung->setStyleSheet(QStringLiteral("color: #A04000;"));
+    m_abweichung->hide();
+    v->addWidget(m_abweichung);
     m_button2 = button(panel, "Button2", QStringLiteral("Vorschau"));
     connect(m_button2, &QPushButton::clicked, this, &TAuswertungFRM::Button2Click);
     v->addWidget(m_button2);
@@ -514,8 +520,22 @@ void TAuswertungFRM::noteImplausible(const QList<Archer> &rows)
     m_unplausibel->setText(note);
     m_unplausibel->setToolTip(names.join(QLatin1Char('\n')));
     m_unplausibel->setVisible(!note.isEmpty());
-    if (!note.isEmpty())
-        services().showStatusText(note);
+    // Before a ranking or a print: archers whose phone and card totals still disagree.
+    QString differences;
+    try {
+        if (tournament())
+            differences = ScoreCheck::openNote(int(ScoreCheck::openByArcher(*tournament()).size()));
+    } catch (const StoreError &e) {
+        services().showError(this, e.message());
+    }
+    m_abweichung->setText(differences);
+    m_abweichung->setVisible(!differences.isEmpty());
+    QStringList notes;
+    for (const QString &n : {note, differences})
+        if (!n.isEmpty())
+            notes << n;
+    if (!notes.isEmpty())
+        services().showStatusText(notes.join(QLatin1Char(' ')));
 }
 
 void TAuswertungFRM::UpdateRecords()

@@ -108,6 +108,7 @@ private:
     QComboBox *m_klasse = nullptr;
     QComboBox *m_bogen = nullptr;
     QLabel *m_unplausibel = nullptr; // archers of the list whose points cannot be right
+    QLabel *m_abweichung = nullptr;  // archers whose phone and card totals disagree
     QComboBox *m_drucker = nullptr;
     QPushButton *m_button2 = nullptr;
     QLabel *m_label8 = nullptr;

@@ -82,4 +82,18 @@ QImage qrCode(const QString &text)
     return image;
 }
 
+std::optional<Modules> qr(const QString &data)
+{
+    const QImage image = qrCode(data);
+    if (image.isNull() || image.width() != image.height())
+        return std::nullopt;
+    Modules out;
+    out.size = image.width();
+    out.dark.reserve(out.size * out.size);
+    for (int row = 0; row < out.size; ++row)
+        for (int column = 0; column < out.size; ++column)
+            out.dark.append(image.pixelIndex(column, row) == 1);
+    return out;
+}
+
 } // namespace Print::Barcode

@@ -31,4 +31,13 @@ std::optional<Bars> code39(const QString &data);
 // image when it cannot be encoded.
 QImage qrCode(const QString &text);
 
+// The modules of a QR code of `data` (UTF-8 bytes), row by row; true is dark. Nothing when the
+// data is empty or too long for a QR code.
+struct Modules {
+    int size = 0;
+    QList<bool> dark; // size × size
+    bool at(int row, int column) const { return dark.at(row * size + column); }
+};
+std::optional<Modules> qr(const QString &data);
+
 } // namespace Print::Barcode

@@ -70,7 +70,16 @@ struct ImageBox {
     Qt::Alignment alignment = Qt::AlignRight | Qt::AlignTop;
 };
 
-using Item = std::variant<TextBox, BarcodeBox, ImageBox>;
+// A QR code of `data` (byte text, UTF-8), `size` wide and high including a quiet zone of
+// `quietZone` modules; the box is white behind it.
+struct QrBox {
+    QPointF topLeft; // mm
+    qreal size = 20;
+    int quietZone = 2;
+    QString data;
+};
+
+using Item = std::variant<TextBox, BarcodeBox, ImageBox, QrBox>;
 
 struct Page {
     QSizeF size{210, 297}; // mm; portrait or landscape follows from it
@@ -79,6 +88,7 @@ struct Page {
     void addText(const TextBox &box) { items.append(box); }
     void addBarcode(const BarcodeBox &box) { items.append(box); }
     void addImage(const ImageBox &box) { items.append(box); }
+    void addQr(const QrBox &box) { items.append(box); }
 };
 
 // Named sizes.

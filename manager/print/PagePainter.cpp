@@ -252,9 +252,42 @@ void PagePainter::paintText(QPainter &painter, const TextBox &box, Frames &frame
     frames.add(r, box.frame, box.frameWidth);
 }
 
+BarcodePlacement PagePainter::place(const QrBox &box)
+{
+    BarcodePlacement out;
+    auto it = m_qrCodes.constFind(box.data);
+    if (it == m_qrCodes.constEnd())
+        it = m_qrCodes.insert(box.data, Barcode::qr(box.data));
+    if (!*it)
+        return out;
+    const Barcode::Modules &m = **it;
+    const qreal module = box.size / (m.size + 2 * box.quietZone);
+    out.background = QRectF(box.topLeft, QSizeF(box.size, box.size));
+    const QPointF origin = box.topLeft + QPointF(box.quietZone * module, box.quietZone * module);
+    // A run of dark modules in a row is one rectangle: fewer shapes, no seams between them.
+    for (int row = 0; row < m.size; ++row)
+        for (int column = 0; column < m.size;) {
+            if (!m.at(row, column)) {
+                ++column;
+                continue;
+            }
+            int end = column;
+            while (end < m.size && m.at(row, end))
+                ++end;
+            out.bars.append(QRectF(origin.x() + column * module, origin.y() + row * module,
+                                   (end - column) * module, module));
+            column = end;
+        }
+    return out;
+}
+
 void PagePainter::paintBarcode(QPainter &painter, const BarcodeBox &box, Frames &frames)
 {
-    const BarcodePlacement at = place(box);
+    paintBars(painter, place(box), frames);
+}
+
+void PagePainter::paintBars(QPainter &painter, const BarcodePlacement &at, Frames &frames)
+{
     if (at.bars.isEmpty())
         return;
     frames.paint(painter);
@@ -310,8 +343,10 @@ void PagePainter::paint(QPainter &painter, const Page &page, const QRectF &targe
             paintText(painter, *text, frames);
         else if (const auto *image = std::get_if<ImageBox>(&item))
             paintImage(painter, *image, frames);
+        else if (const auto *code = std::get_if<BarcodeBox>(&item))
+            paintBarcode(painter, *code, frames);
         else
-            paintBarcode(painter, std::get<BarcodeBox>(item), frames);
+            paintBars(painter, place(std::get<QrBox>(item)), frames);
     }
     frames.paint(painter);
     painter.restore();

@@ -51,6 +51,8 @@ public:
     BarcodePlacement place(const BarcodeBox &box);
     // Where a picture lands: its box shrunk to the picture's aspect; empty without a picture.
     static QRectF place(const ImageBox &box);
+    // The dark modules of a QR box and its white background, in millimetres.
+    BarcodePlacement place(const QrBox &box);
 
 private:
     struct FontEntry {
@@ -70,11 +72,13 @@ private:
     void paintText(QPainter &painter, const TextBox &box, Frames &frames);
     void paintBarcode(QPainter &painter, const BarcodeBox &box, Frames &frames);
     void paintImage(QPainter &painter, const ImageBox &box, Frames &frames);
+    void paintBars(QPainter &painter, const BarcodePlacement &at, Frames &frames);
 
     // A page uses a handful of fonts, and a run of pages repeats most of its texts.
     std::vector<std::unique_ptr<FontEntry>> m_fonts;
     QHash<std::pair<int, QString>, Shaped> m_shaped;
     QHash<QString, std::optional<Barcode::Bars>> m_barcodes;
+    QHash<QString, std::optional<Barcode::Modules>> m_qrCodes;
 };
 
 } // namespace Print

@@ -13,6 +13,8 @@ using namespace ResultsRules;
 namespace {
 constexpr GridHeader kHeader{true};
 const QColor kImplausible(0xC0, 0x00, 0x00);
+// Phone and card disagree: a colour of its own, apart from the grid's greys and the selection.
+const QColor kDifference(0xFF, 0xC0, 0x70);
 
 QVariant shown(std::optional<int> v)
 {
@@ -76,12 +78,19 @@ QVariant ResultsTableModel::data(const QModelIndex &index, int role) const
         return index.column() <= VereinColumn ? int(Qt::AlignLeft | Qt::AlignVCenter)
                                               : int(Qt::AlignCenter);
     case Qt::BackgroundRole:
+        for (const ScoreCheck::Difference &d : m_differences.value(a.id))
+            if (index.column() == NameColumn ||
+                index.column() == (d.day == 2 ? Tag2Column : Tag1Column))
+                return kDifference;
         return GridLook::rowBackground(index.row());
     case Qt::ForegroundRole:
         return implausibility(index) ? kImplausible : GridLook::text();
     case Qt::ToolTipRole:
         if (const std::optional<QString> why = implausibility(index))
             return *why;
+        for (const ScoreCheck::Difference &d : m_differences.value(a.id))
+            if (index.column() == (d.day == 2 ? Tag2Column : Tag1Column))
+                return d.text();
         return {};
     }
     return {};
@@ -192,4 +201,34 @@ int ResultsTableModel::rowOf(ArcherId id) const
         if (m_rows.at(i).archer.id == id)
             return int(i);
     return -1;
+}
+
+void ResultsTableModel::setDifferences(QHash<ArcherId, QList<ScoreCheck::Difference>> differences)
+{
+    if (differences == m_differences)
+        return;
+    m_differences = std::move(differences);
+    if (!m_rows.isEmpty())
+        emit dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1),
+                         {Qt::BackgroundRole, Qt::ToolTipRole});
+}
+
+void ResultsTableModel::setDifferencesOf(ArcherId id,
+                                         const QList<ScoreCheck::Difference> &differences)
+{
+    if (m_differences.value(id) == differences)
+        return;
+    if (differences.isEmpty())
+        m_differences.remove(id);
+    else
+        m_differences.insert(id, differences);
+    if (const int row = rowOf(id); row >= 0)
+        emit dataChanged(index(row, 0), index(row, ColumnCount - 1),
+                         {Qt::BackgroundRole, Qt::ToolTipRole});
+}
+
+QList<ScoreCheck::Difference> ResultsTableModel::differences(int row) const
+{
+    const ResultRow *r = rowAt(row);
+    return r ? m_differences.value(r->archer.id) : QList<ScoreCheck::Difference>{};
 }

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "manager/core/phone/ScoreCheck.h"
 #include "manager/core/results/ResultsRules.h"
 #include "manager/core/results/ResultsStore.h"
 #include "manager/results/PlausibilityGate.h"
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QList>
 #include <functional>
 
@@ -43,6 +45,13 @@ public:
     const ResultRow *rowAt(int row) const;
     int rowOf(ArcherId id) const; // -1 when not listed
     ArcherOrder order() const { return m_order; }
+    // Archers whose phone and card day totals disagree: their name and that day's cell are
+    // marked, and the cell tells both values.
+    void setDifferences(QHash<ArcherId, QList<ScoreCheck::Difference>> differences);
+    // The same for one archer, after his points were saved.
+    void setDifferencesOf(ArcherId id, const QList<ScoreCheck::Difference> &differences);
+    QList<ScoreCheck::Difference> differences(int row) const;
+    bool hasDifferences() const { return !m_differences.isEmpty(); }
     // Why the value of a cell cannot be right; empty when it can.
     std::optional<QString> implausibility(const QModelIndex &index) const;
 
@@ -62,4 +71,5 @@ private:
     // until the cursor reaches one.
     ResultsRules::DayCells m_cells{true, true};
     PlausibilityGate m_gate;
+    QHash<ArcherId, QList<ScoreCheck::Difference>> m_differences;
 };

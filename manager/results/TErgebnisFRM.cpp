@@ -102,6 +102,9 @@ TErgebnisFRM::TErgebnisFRM(Session &session, MainServices &services, QWidget *pa
         panelButton(m_panel, "Button2", QStringLiteral("Alle in Gruppen eingeteilte Schützen"));
     QPushButton *ohnePunkte =
         panelButton(m_panel, "Button3", QStringLiteral("Nur Schützen ohne Punkte"));
+    m_abweichung = panelButton(m_panel, "AbweichungBTN", QStringLiteral("Abweichung klären"));
+    Look::setHint(m_abweichung, QStringLiteral("Handy und Karte weichen ab: einen Wert wählen"));
+    m_abweichung->hide();
     QLabel *label = tealLabel(m_panel, QStringLiteral("Gruppe:"));
     m_gruppen = new QComboBox(m_panel);
     m_gruppen->setObjectName(QStringLiteral("Gruppen"));
@@ -112,8 +115,8 @@ TErgebnisFRM::TErgebnisFRM(Session &session, MainServices &services, QWidget *pa
     auto *panelLayout = new QVBoxLayout(m_panel);
     panelLayout->setContentsMargins(1, 1, 1, 1);
     panelLayout->setSpacing(2);
-    for (QWidget *w :
-         std::initializer_list<QWidget *>{alle, inGruppen, ohnePunkte, label, m_gruppen})
+    for (QWidget *w : std::initializer_list<QWidget *>{
+             alle, inGruppen, ohnePunkte, label, m_gruppen, static_cast<QWidget *>(m_abweichung)})
         panelLayout->addWidget(w);
     panelLayout->addStretch(1);
 
@@ -145,7 +148,10 @@ TErgebnisFRM::TErgebnisFRM(Session &session, MainServices &services, QWidget *pa
     layout->addLayout(body, 1);
 
     m_model->setSaver([this](const ResultRow &row) {
-        return ResultsStore::saveDayPoints(*tournament(), row.archer.id, row.punkte1, row.punkte2);
+        const ResultRow stored =
+            ResultsStore::saveDayPoints(*tournament(), row.archer.id, row.punkte1, row.punkte2);
+        updateDifferencesOf(row.archer.id);
+        return stored;
     });
     connect(m_model, &ResultsTableModel::saveFailed, this, &TErgebnisFRM::showError);
     // An implausible total is asked about first; "Nein" gives it back to its cell.
@@ -169,6 +175,7 @@ TErgebnisFRM::TErgebnisFRM(Session &session, MainServices &services, QWidget *pa
     connect(alle, &QPushButton::clicked, this, &TErgebnisFRM::Button1Click);
     connect(inGruppen, &QPushButton::clicked, this, &TErgebnisFRM::Button2Click);
     connect(ohnePunkte, &QPushButton::clicked, this, &TErgebnisFRM::Button3Click);
+    connect(m_abweichung, &QPushButton::clicked, this, &TErgebnisFRM::AbweichungClick);
     connect(m_gruppen, &QComboBox::activated, this, &TErgebnisFRM::GruppenChange);
     connect(&scanner(), &ScannerInput::scanned, this, &TErgebnisFRM::finishScan);
 }
@@ -265,6 +272,7 @@ void TErgebnisFRM::reload(std::optional<ArcherId> keepId)
         showError(e.message());
     }
     m_model->setRows(std::move(rows), m_model->order());
+    updateDifferences();
     // The view of archers without points stays in sight even when nobody is left in it.
     m_grid->setHidden(m_model->rowCount() == 0 && m_view.kind != ResultsView::Kind::OhnePunkte);
     const int row = keepId ? m_model->rowOf(*keepId) : -1;
@@ -331,6 +339,8 @@ QString TErgebnisFRM::statusOfRow(int row) const
     if (!r)
         return {};
     QString text = GridLook::statusText(r->archer.name, r->archer.id);
+    for (const ScoreCheck::Difference &d : m_model->differences(row))
+        text += QStringLiteral(" – ") + d.text();
     for (int column : {Tag1Column, Tag2Column})
         if (const std::optional<QString> why = m_model->implausibility(m_model->index(row, column)))
             return text + QStringLiteral(" – ") + *why;
@@ -503,6 +513,7 @@ void TErgebnisFRM::Punkterechner1Click(const QModelIndex &index)
     }
     if (const std::optional<ResultRow> stored = ResultsStore::row(*tournament(), id))
         m_model->replaceRow(*stored);
+    updateDifferencesOf(id);
     const int row = m_model->rowOf(id);
     if (row >= 0)
         selectArcher(row);
@@ -510,6 +521,65 @@ void TErgebnisFRM::Punkterechner1Click(const QModelIndex &index)
     if (!replaced.isEmpty())
         services().showStatusText(statusOfRow(row) + QStringLiteral(" – ") +
                                   replaced.join(QStringLiteral(", ")));
+}
+
+// ---- phone and card ----------------------------------------------------------------------------
+
+void TErgebnisFRM::updateDifferences()
+{
+    QHash<ArcherId, QList<ScoreCheck::Difference>> open;
+    try {
+        if (tournament())
+            open = ScoreCheck::openByArcher(*tournament());
+    } catch (const StoreError &) {
+        // The marks only help; the grid stays usable without them.
+    }
+    m_model->setDifferences(std::move(open));
+    m_abweichung->setVisible(m_model->hasDifferences());
+    GridLook::showCurrent(m_grid);
+}
+
+void TErgebnisFRM::updateDifferencesOf(ArcherId id)
+{
+    try {
+        if (tournament())
+            m_model->setDifferencesOf(id, ScoreCheck::openOf(*tournament(), id));
+    } catch (const StoreError &) {
+        // As above: the marks only help.
+    }
+    m_abweichung->setVisible(m_model->hasDifferences());
+    GridLook::showCurrent(m_grid);
+}
+
+void TErgebnisFRM::AbweichungClick()
+{
+    const int row = m_grid->currentIndex().row();
+    const QList<ScoreCheck::Difference> differences = m_model->differences(row);
+    if (differences.isEmpty()) {
+        services().showStatusText(QStringLiteral("Bei diesem Schützen stimmen Handy und Karte "
+                                                 "überein."));
+        return;
+    }
+    try {
+        for (const ScoreCheck::Difference &d : differences) {
+            const bool phone =
+                Dialogs::question(this, QStringLiteral("Abweichung"),
+                                  QStringLiteral("%1, Tag %2: %3.\nGilt der Wert des Handys (%4)?\n"
+                                                 "„Nein“ behält den Wert der Karte (%5).")
+                                      .arg(m_model->rowAt(row)->archer.name)
+                                      .arg(d.day)
+                                      .arg(d.text())
+                                      .arg(d.phone)
+                                      .arg(d.card)) == QMessageBox::Yes;
+            ScoreCheck::settle(*tournament(), d.archer, d.day, phone ? d.phone : d.card);
+        }
+    } catch (const StoreError &e) {
+        showError(e.message());
+    }
+    const ArcherId id = differences.first().archer;
+    if (const std::optional<ResultRow> stored = ResultsStore::row(*tournament(), id))
+        m_model->replaceRow(*stored);
+    updateDifferencesOf(id);
 }
 
 // ---- layout and focus -------------------------------------------------------------------------

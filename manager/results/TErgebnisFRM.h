@@ -37,6 +37,8 @@ public:
     void GruppenChange(int index);
     void DBGrid1TitleClick(int column);
     void Punkterechner1Click(const QModelIndex &index);
+    // The desk chooses between the phone's and the card's total of the current archer.
+    void AbweichungClick();
 
     ResultsTableModel *model() const { return m_model; }
     PointsGrid *grid() const { return m_grid; }
@@ -69,9 +71,13 @@ private:
     std::optional<ArcherId> currentId() const;
     // Puts a refused implausible value back into its cell for correction.
     void returnToRefused();
+    // Marks the archers whose phone and card totals disagree: all of them, or one after a save.
+    void updateDifferences();
+    void updateDifferencesOf(ArcherId id);
 
     QLabel *m_header = nullptr;
     QWidget *m_panel = nullptr;
+    QPushButton *m_abweichung = nullptr;
     QComboBox *m_gruppen = nullptr;
     PointsGrid *m_grid = nullptr;
     ResultsTableModel *m_model = nullptr;

@@ -1,6 +1,7 @@
 #include "manager/store/TournamentFile.h"
 
 #include "manager/store/Folders.h"
+#include "manager/store/PhoneScoringTables.h"
 #include "manager/store/RankingKey.h"
 #include "manager/store/SettingsRow.h"
 #include "manager/store/StoreError.h"
@@ -86,6 +87,9 @@ void TournamentFile::setChangeHandler(ChangeHandler handler)
             what |= TournamentChange::Archers;
         if (tables.contains(kPunkte))
             what |= TournamentChange::TargetPoints;
+        if (tables.contains(PhoneScoringTables::kAccessTable) ||
+            tables.contains(PhoneScoringTables::kEntryTable))
+            what |= TournamentChange::PhoneScoring;
         if (what)
             handler(what);
     });

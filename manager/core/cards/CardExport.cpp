@@ -87,8 +87,10 @@ bool runOn(std::unique_ptr<TournamentFile> file, const Options &options, QString
         return false;
     }
 
-    if (std::any_of(steps.begin(), steps.end(),
-                    [](const auto &s) { return s.clearsMark && s.archer; })) {
+    // Cards that carry links to the scoring pages may make their groups' tokens.
+    if (GroupAccesses::served() || std::any_of(steps.begin(), steps.end(), [](const auto &s) {
+            return s.clearsMark && s.archer;
+        })) {
         file.reset();
         try {
             file = TournamentFile::open(options.tournament, TournamentFile::Use::Writable);
@@ -108,6 +110,7 @@ bool runOn(std::unique_ptr<TournamentFile> file, const Options &options, QString
     CardPrintRun run(*file, tournament, card, sink, steps, options.copies,
                      CardPrintRun::Marks::AtTheEnd);
     run.setPrintingDay(options.printingDay);
+    run.setPhoneLinks(choice.day);
     if (!run.run()) {
         *error = run.error();
         return false;

@@ -16,6 +16,14 @@ CardPrintRun::CardPrintRun(TournamentFile &file, const TournamentSettings &tourn
 {
 }
 
+void CardPrintRun::setPhoneLinks(int cardDay)
+{
+    m_cardDay = cardDay;
+    m_tokens.reset();
+    if (const std::optional<GroupAccesses::Served> served = GroupAccesses::served())
+        m_tokens.emplace(*served, m_file);
+}
+
 void CardPrintRun::start()
 {
     QTimer::singleShot(0, this, &CardPrintRun::next);
@@ -63,6 +71,11 @@ bool CardPrintRun::step()
     }
     if (s.print) {
         CardComposer::compose(m_card, m_tournament, archer ? &*archer : nullptr);
+        m_card.setPhoneLink(m_tokens && archer ? m_tokens->linkFor(archer->gruppeOrZero(),
+                                                                   GroupAccesses::cardDay(
+                                                                       m_tournament.dauer,
+                                                                       m_cardDay, archer->anwTage))
+                                               : QString());
         QString error;
         if (!m_sink.printJob({m_card.page(m_day)}, m_copies, &error)) {
             fail(error);
@@ -70,16 +83,21 @@ bool CardPrintRun::step()
         }
         ++m_printed;
     }
-    if (s.clearsMark && s.archer) {
-        if (m_marks == Marks::EachCard) {
-            try {
-                m_file.setPrintMarks({s.archer->id}, false);
-            } catch (const StoreError &e) {
-                fail(e.message());
-                return false;
-            }
-        } else {
-            m_handled.append(s.archer->id);
+    const bool clears = s.clearsMark && s.archer;
+    if (clears && m_marks == Marks::AtTheEnd)
+        m_handled.append(s.archer->id);
+    if (m_marks == Marks::EachCard && (clears || m_tokens)) {
+        // The card is gone to the printer: its token and its mark are written together.
+        try {
+            m_file.db().transaction([&] {
+                if (m_tokens)
+                    m_tokens->write();
+                if (clears)
+                    m_file.setPrintMarks({s.archer->id}, false);
+            });
+        } catch (const StoreError &e) {
+            fail(e.message());
+            return false;
         }
     }
     ++m_next;
@@ -93,6 +111,8 @@ void CardPrintRun::complete()
     try {
         m_file.db().transaction([&] {
             m_file.setPrintMarks(m_handled, false);
+            if (m_tokens)
+                m_tokens->write();
             QString error;
             if (!m_sink.finish(&error))
                 throw StoreError(error);

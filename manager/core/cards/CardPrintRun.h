@@ -2,6 +2,7 @@
 
 #include "manager/core/cards/CardRules.h"
 #include "manager/core/cards/TKReportFRM.h"
+#include "manager/core/phone/GroupAccesses.h"
 #include "manager/store/Records.h"
 
 #include <QDate>
@@ -35,6 +36,10 @@ public:
     bool ok() const { return m_finished && m_error.isEmpty(); }
     QString error() const { return m_error; }
     void setPrintingDay(const QDate &day) { m_day = day; }
+    // While live results are served, every card carries the link to its group's scoring page
+    // for the day the cards are printed for (CardRules::Day). Tokens the run makes are written
+    // together with the print marks.
+    void setPhoneLinks(int cardDay);
 
     void start();
     bool run(); // true when every card went out and the marks are written
@@ -59,6 +64,8 @@ private:
     Marks m_marks;
     QDate m_day = QDate::currentDate();
     QList<ArcherId> m_handled; // archers whose mark is cleared at the end
+    std::optional<GroupAccesses::CardTokens> m_tokens;
+    int m_cardDay = CardRules::FirstDay;
     int m_next = 0;
     int m_printed = 0;
     bool m_finished = false;

@@ -250,6 +250,7 @@ Page TKReportFRM::page(const QDate &printingDay) const
             if (!code.data.isEmpty())
                 p.addBarcode(code);
         }
+        addPhoneCode(p);
     }
     addFooterLine(p);
     return p;
@@ -268,4 +269,27 @@ void TKReportFRM::addFooterLine(Page &page) const
     line.font = arial(7);
     line.overflow = Overflow::Elide;
     page.addText(line);
+}
+
+QRectF TKReportFRM::phoneCodeRect()
+{
+    // The barcode ends at most 30 mm after its start (12.2 mm), the caption "Übertrag:  " takes
+    // the right 27 mm of the box; the box's double lines leave 9.6 mm of height inside.
+    constexpr double kSize = 9.4;
+    constexpr double kLeft = 45.3;
+    constexpr double kTop = 127.92;
+    return QRectF(kLeft, kTop, kSize, kSize);
+}
+
+void TKReportFRM::addPhoneCode(Print::Page &page) const
+{
+    if (m_phoneLink.isEmpty())
+        return;
+    const QRectF at = phoneCodeRect();
+    QrBox code;
+    code.topLeft = at.topLeft();
+    code.size = at.width();
+    code.quietZone = 1;
+    code.data = m_phoneLink;
+    page.addQr(code);
 }

@@ -41,6 +41,12 @@ public:
     void setNoName(bool on) { m_noName = on; }
     // The club's footer line (sponsors, say); printed in the bottom margin, empty for none.
     void setFooterLine(const QString &text) { m_footerLine = text; }
+    // The link to the scoring page of the archer's group for the card's day, printed as a QR
+    // code beside the barcode (empty: none).
+    void setPhoneLink(const QString &link) { m_phoneLink = link; }
+    // Where the QR code of the link prints: inside the "Übertrag:" box, between the barcode and
+    // the caption, clear of every line of the card.
+    static QRectF phoneCodeRect();
     bool noName() const { return m_noName; }
 
     // Target rows.
@@ -64,6 +70,7 @@ public:
 private:
     void addRow(const CardGeometry::Row &row, double left, int fontSize, const QStringList &ziele);
     void addFooterLine(Print::Page &page) const;
+    void addPhoneCode(Print::Page &page) const;
 
     QString m_turniername;
     QString m_nameLinks, m_nameRechts;
@@ -71,5 +78,6 @@ private:
     QString m_barCodeL, m_barCodeR;
     bool m_noName = false;
     QString m_footerLine;
+    QString m_phoneLink;
     QList<Cell> m_cells;
 };

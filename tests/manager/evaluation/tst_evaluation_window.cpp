@@ -1,5 +1,8 @@
 // The evaluation desk offscreen: the three modes with their titles, grid columns and places, the
 // in-place correction, the saved selectors, the preview's page selector and printing to a PDF.
+#include "manager/core/phone/GroupAccesses.h"
+#include "manager/core/phone/PhoneEntry.h"
+#include "manager/core/phone/ScoreCheck.h"
 #include "manager/evaluation/EvaluationModel.h"
 #include "manager/evaluation/TAuswertungFRM.h"
 #include "manager/evaluation/TeamModel.h"
@@ -134,6 +137,7 @@ private slots:
     void failedNumberingKeepsPlaces();
     void implausiblePointsAreNamedInTheWindowOnly_data();
     void implausiblePointsAreNamedInTheWindowOnly();
+    void openPhoneDifferencesAreCounted();
 };
 
 void TestEvaluationWindow::opensOnTheOverviewWithoutWriting()
@@ -506,6 +510,34 @@ void TestEvaluationWindow::failedNumberingKeepsPlaces()
     QVERIFY(d.fx.script.shown.last().text.contains("Datenträger voll"));
     QVERIFY(d.grid()->isVisible());
     QVERIFY(!d.w<QWidget>("PBar")->isVisible());
+}
+
+void TestEvaluationWindow::openPhoneDifferencesAreCounted()
+{
+    Desk d;
+    TournamentFile &file = *d.fx.session->tournament();
+    const ArcherId zorn = d.idOf("Zorn, Ute");
+    file.db().exec("UPDATE \"Schütze\" SET \"Gruppe\" = 1, \"AnwTage\" = 12 WHERE \"ID\" = ?",
+                   {zorn});
+    QString token;
+    for (const GroupAccess &a : GroupAccesses::ensureAll(file, file.settings()))
+        if (a.gruppe == 1 && a.tag == 1)
+            token = a.token;
+    // The phone says 20 on target 1, the card 18.
+    QVERIFY(PhoneEntry::apply(file, token, {"e1", zorn, 1, 1, 20, "phone"}).ok());
+    file.writePoints(zorn, PointsWrite().punkte1(18));
+    auto *label = d.w<QLabel>("Abweichung");
+    QVERIFY(label);
+    QVERIFY(!label->isVisible());
+    d.choose("Klasse", 0);
+    const QString note = QStringLiteral("Bei 1 Schützen weichen Handy und Karte voneinander ab.");
+    QCOMPARE(label->text(), note);
+    QVERIFY(label->isVisible());
+    QCOMPARE(d.fx.form->statusBar()->currentMessage(), note);
+    // Settled, the note goes with the next ranking.
+    ScoreCheck::settle(file, zorn, 1, 18);
+    d.choose("Klasse", 0);
+    QVERIFY(!label->isVisible());
 }
 
 void TestEvaluationWindow::implausiblePointsAreNamedInTheWindowOnly_data()

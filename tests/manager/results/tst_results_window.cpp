@@ -1,6 +1,8 @@
 // The results window in a main window, driven with the keyboard as at the results desk: views
 // and their headers, the cell an archer lands in, typed day totals, scanned cards, letters,
 // sorting titles, the calculator, failed writes and values that must not get lost.
+#include "manager/core/phone/GroupAccesses.h"
+#include "manager/core/phone/PhoneEntry.h"
 #include "manager/core/results/ResultsRules.h"
 #include "manager/core/results/ResultsStore.h"
 #include "manager/link/StationLink.h"
@@ -9,6 +11,8 @@
 #include "manager/results/TErgebnisFRM.h"
 #include "manager/results/TRechnerFRM.h"
 #include "manager/results/TargetPointsModel.h"
+#include "manager/store/PhoneScoringTables.h"
+#include "manager/ui/Dialogs.h"
 #include "manager/ui/ScannerInput.h"
 #include "tests/support/MainFormFixture.h"
 
@@ -184,6 +188,7 @@ private slots:
     void cancelledCalculatorLeavesTheRow();
     void failedWrite_data();
     void failedWrite();
+    void phoneAndCardDisagree();
 };
 
 void TestResultsWindow::opensWithAllArchers()
@@ -815,6 +820,54 @@ void TestResultsWindow::failedWrite()
     const int row = d.model()->rowOf(7);
     QCOMPARE(d.model()->index(row, Tag2Column).data().toString(), QString());
     QCOMPARE(d.model()->index(row, GesamtColumn).data().toInt(), 250);
+}
+
+void TestResultsWindow::phoneAndCardDisagree()
+{
+    Desk d;
+    // The phone of group 2 enters 20, 18 and 10 for archer 1 on the first day: 48.
+    QString token;
+    for (const GroupAccess &a : GroupAccesses::ensureAll(d.file(), d.file().settings()))
+        if (a.gruppe == 2 && a.tag == 1)
+            token = a.token;
+    for (const auto &[target, value] : {std::pair{1, 20}, {2, 18}, {3, 10}})
+        QVERIFY(PhoneEntry::apply(d.file(), token,
+                                  {QString::number(target), 1, 1, target, value, "phone"})
+                    .ok());
+    d.frm->FormActivate();
+    auto *button = d.frm->findChild<QPushButton *>("AbweichungBTN");
+    QVERIFY(button->isHidden());
+    // The paper card says 46; day 1 holds the phone's total, so the cursor lands in "Tag 2".
+    d.scan("$1");
+    QCOMPARE(d.current().column(), int(Tag2Column));
+    QTest::keyClick(d.focus(), Qt::Key_Backtab);
+    QCOMPARE(d.current().column(), int(Tag1Column));
+    d.type("46");
+    d.enter();
+    QCOMPARE(d.stored(1).punkte1, OptInt(46));
+    const int row = d.model()->rowOf(1);
+    QCOMPARE(d.model()->differences(row).size(), 1);
+    QCOMPARE(d.model()->index(row, NameColumn).data(Qt::BackgroundRole).value<QColor>(),
+             QColor(0xFF, 0xC0, 0x70));
+    QCOMPARE(d.model()->index(row, Tag1Column).data(Qt::ToolTipRole).toString(),
+             QStringLiteral("Handy: 48, Karte: 46"));
+    QVERIFY(!button->isHidden());
+    d.scan("$1");
+    QCOMPARE(d.status(), QStringLiteral("Schütze 01 (1) – Handy: 48, Karte: 46"));
+    // The desk keeps the card's value: the difference is settled and the choice kept.
+    Dialogs::Script script;
+    script.answers << QMessageBox::No;
+    Dialogs::install(&script);
+    button->click();
+    Dialogs::install(nullptr);
+    QCOMPARE(script.shown.size(), 1);
+    QVERIFY(script.shown.first().text.contains("Handy: 48, Karte: 46"));
+    QVERIFY(d.model()->differences(row).isEmpty());
+    QVERIFY(button->isHidden());
+    QCOMPARE(d.stored(1).punkte1, OptInt(46));
+    const QList<ScoreEntry> kept = PhoneScoringTables::entries(d.file().db(), 1, 1);
+    QCOMPARE(kept.last().source, ScoreEntry::Source::Desk);
+    QCOMPARE(kept.last().wert, 46);
 }
 
 QTEST_MAIN(TestResultsWindow)

@@ -1,0 +1,138 @@
+#include "manager/core/phone/GroupAccesses.h"
+
+#include "manager/store/TournamentFile.h"
+#include "shared/Setting.h"
+
+#include <QNetworkInterface>
+#include <sodium.h>
+
+namespace GroupAccesses {
+namespace {
+
+QList<GroupAccess> withTokens(const TournamentSettings &tournament,
+                              const QList<GroupAccess> &existing)
+{
+    QList<GroupAccess> all;
+    for (int gruppe = 1; gruppe <= tournament.anzZiele; ++gruppe)
+        for (int tag = 1; tag <= qBound(1, tournament.dauer, 2); ++tag) {
+            bool have = false;
+            for (const GroupAccess &a : existing)
+                if (a.gruppe == gruppe && a.tag == tag)
+                    have = true;
+            if (!have)
+                all << GroupAccess{gruppe, tag, makeToken()};
+        }
+    return all;
+}
+
+} // namespace
+
+QString makeToken()
+{
+    static const bool ready = sodium_init() >= 0;
+    Q_UNUSED(ready);
+    unsigned char bytes[16];
+    randombytes_buf(bytes, sizeof bytes);
+    static const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ234567";
+    QString out;
+    quint32 buffer = 0;
+    int bits = 0;
+    for (unsigned char b : bytes) {
+        buffer = (buffer << 8) | b;
+        bits += 8;
+        while (bits >= 5) {
+            out += QLatin1Char(kAlphabet[(buffer >> (bits - 5)) & 31]);
+            bits -= 5;
+        }
+    }
+    if (bits > 0)
+        out += QLatin1Char(kAlphabet[(buffer << (5 - bits)) & 31]);
+    sodium_memzero(bytes, sizeof bytes);
+    return out;
+}
+
+QString link(const QString &address, int port, const QString &token)
+{
+    return QStringLiteral("http://%1:%2/g/%3").arg(address).arg(port).arg(token);
+}
+
+std::optional<Served> served()
+{
+    bool ok = false;
+    const int port =
+        Setting::value(QStringLiteral("LivePort"), "KORVANE_LIVE_PORT", QString()).toInt(&ok);
+    if (!ok || port <= 0 || port > 65535)
+        return std::nullopt;
+    const QString address =
+        Setting::value(QStringLiteral("LiveAddress"), "KORVANE_LIVE_ADDRESS", QString());
+    if (!address.isEmpty() && address != QLatin1String("0.0.0.0"))
+        return Served{address, port};
+    // Served on every IPv4 address: a card names this computer's first one on the network.
+    for (const QHostAddress &a : QNetworkInterface::allAddresses())
+        if (a.protocol() == QAbstractSocket::IPv4Protocol && !a.isLoopback())
+            return Served{a.toString(), port};
+    return std::nullopt;
+}
+
+QList<GroupAccess> ensureAll(TournamentFile &file, const TournamentSettings &tournament)
+{
+    QList<GroupAccess> all;
+    file.db().transaction([&] {
+        all = PhoneScoringTables::accesses(file.db());
+        const QList<GroupAccess> made = withTokens(tournament, all);
+        PhoneScoringTables::storeAccesses(file.db(), made);
+        all = PhoneScoringTables::accesses(file.db());
+    });
+    return all;
+}
+
+QList<GroupAccess> renewAll(TournamentFile &file, const TournamentSettings &tournament)
+{
+    QList<GroupAccess> all;
+    file.db().transaction([&] {
+        // Groups beyond the course keep an access too, so their old links stop as well.
+        QList<GroupAccess> fresh = withTokens(tournament, {});
+        for (const GroupAccess &old : PhoneScoringTables::accesses(file.db()))
+            if (old.gruppe > tournament.anzZiele || old.tag > tournament.dauer)
+                fresh << GroupAccess{old.gruppe, old.tag, makeToken()};
+        PhoneScoringTables::replaceAccesses(file.db(), fresh);
+        all = PhoneScoringTables::accesses(file.db());
+    });
+    return all;
+}
+
+int cardDay(int dauer, int printDay, int anwTage)
+{
+    if (dauer < 2)
+        return 1;
+    // An archer who does not shoot on the day printed for gets his own day's link.
+    if (anwTage == 1 || anwTage == 2)
+        return anwTage;
+    return printDay == 2 ? 2 : 1;
+}
+
+CardTokens::CardTokens(const Served &served, TournamentFile &file) : m_served(served), m_file(file)
+{
+    for (const GroupAccess &a : PhoneScoringTables::accesses(file.db()))
+        m_known.insert({a.gruppe, a.tag}, a.token);
+}
+
+QString CardTokens::linkFor(int gruppe, int tag)
+{
+    if (gruppe <= 0)
+        return {};
+    auto it = m_known.find({gruppe, tag});
+    if (it == m_known.end()) {
+        it = m_known.insert({gruppe, tag}, makeToken());
+        m_pending << GroupAccess{gruppe, tag, *it};
+    }
+    return link(m_served.address, m_served.port, *it);
+}
+
+void CardTokens::write()
+{
+    PhoneScoringTables::storeAccesses(m_file.db(), m_pending);
+    m_pending.clear();
+}
+
+} // namespace GroupAccesses

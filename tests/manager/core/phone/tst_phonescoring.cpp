@@ -1,0 +1,596 @@
+// Scoring from phones in the core: the groups' tokens, entries that land exactly as the
+// calculator's, every refusal writing nothing, the second scorer's check, and files that never
+// used it staying as they were.
+#include "manager/core/cards/CardComposer.h"
+#include "manager/core/cards/CardExport.h"
+#include "manager/core/cards/TKReportFRM.h"
+#include "manager/core/phone/GroupAccesses.h"
+#include "manager/core/phone/PhoneEntry.h"
+#include "manager/core/phone/ScoreCheck.h"
+#include "manager/core/phone/WriteLimit.h"
+#include "manager/core/results/CalculatorSums.h"
+#include "manager/core/results/ResultsStore.h"
+#include "manager/print/PagePainter.h"
+#include "manager/store/PhoneScoringTables.h"
+#include "manager/store/StoreError.h"
+#include "manager/store/TournamentFile.h"
+#include "tests/support/PdfReadback.h"
+#include "tests/support/TestSupport.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QtTest>
+
+namespace {
+
+// One value of an entry: archer (index into the fixture's archers), day, target, points.
+struct Value {
+    int archer;
+    int day;
+    int target;
+    int points;
+};
+
+// A tournament with three archers in group 2 (Anna both days, Bert day 1, Cora day 2) and one in
+// group 5 (Dora).
+struct Fixture {
+    QTemporaryDir dir;
+    std::unique_ptr<TournamentFile> file;
+    QList<ArcherId> ids;
+    TournamentSettings settings;
+
+    explicit Fixture(int dauer = 2, int anzZiele = 10, const QString &name = "t.tm3")
+    {
+        file = TournamentFile::open(TestSupport::copyTemplate(dir, "Korvane.abs", name));
+        settings.name = QStringLiteral("Test");
+        settings.dauer = dauer;
+        settings.anzZiele = anzZiele;
+        settings.ziele = {QStringLiteral("Hirsch"), QStringLiteral("Bär")};
+        file->saveSettings(settings);
+        const std::pair<const char *, int> rows[] = {
+            {"Anna", 12}, {"Bert", 1}, {"Cora", 2}, {"Dora", 12}};
+        for (const auto &[n, days] : rows) {
+            Archer a;
+            a.name = QString::fromUtf8(n);
+            a.anwTage = dauer == 1 ? 1 : days;
+            a.gruppe = a.name == "Dora" ? 5 : 2;
+            ids << file->insertArcher(a);
+        }
+    }
+    QString token(int gruppe, int tag)
+    {
+        for (const GroupAccess &a : GroupAccesses::ensureAll(*file, settings))
+            if (a.gruppe == gruppe && a.tag == tag)
+                return a.token;
+        return {};
+    }
+    PhoneEntry::Outcome enter(const Value &v, const QString &entry = {})
+    {
+        const QString id = entry.isEmpty() ? QUuid::createUuid().toString() : entry;
+        return PhoneEntry::apply(*file, token(2, v.day),
+                                 {id, ids.at(v.archer), v.day, v.target, v.points, "phone-a"});
+    }
+    // The calculator's way: rows made on first opening, values typed, "Übernehmen".
+    void calculate(const Value &v)
+    {
+        QList<TargetPoints> rows =
+            ResultsStore::openTargetRows(*file, ids.at(v.archer), settings.anzZiele);
+        for (TargetPoints &row : rows)
+            if (row.nr == v.target) {
+                (v.day == 2 ? row.tag2 : row.tag1) = v.points;
+                ResultsStore::saveTargetRow(*file, row);
+            }
+        ResultsStore::takeOver(*file, ids.at(v.archer), CalculatorSums::of(rows),
+                               EnteredDays::of(file->targetPoints(ids.at(v.archer))));
+    }
+    // Schütze and Punkte as stored, every column.
+    QStringList points()
+    {
+        QStringList out;
+        for (const char *sql : {"SELECT * FROM \"Schütze\" ORDER BY \"ID\"",
+                                "SELECT * FROM \"Punkte\" ORDER BY rowid"}) {
+            QSqlQuery q = file->db().exec(QString::fromUtf8(sql));
+            while (q.next()) {
+                QStringList row;
+                for (int i = 0; i < q.record().count(); ++i)
+                    row << (q.value(i).isNull() ? QStringLiteral("∅") : q.value(i).toString());
+                out << row.join('|');
+            }
+        }
+        return out;
+    }
+    QStringList tables()
+    {
+        QStringList names;
+        QSqlQuery q = file->db().exec("SELECT name FROM sqlite_master ORDER BY name");
+        while (q.next())
+            names << q.value(0).toString();
+        return names;
+    }
+};
+
+QByteArray body(const QJsonObject &o)
+{
+    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(QList<Value>)
+
+class TestPhoneScoring : public QObject {
+    Q_OBJECT
+private slots:
+    void tokensAreRandomPerGroupAndDay();
+    void renewingStopsOldLinks();
+    void cardTokensWaitForTheirMarks();
+    void phoneEntryEqualsCalculatorEntry_data();
+    void phoneEntryEqualsCalculatorEntry();
+    void refusalsWriteNothing_data();
+    void refusalsWriteNothing();
+    void parseRefusesBadBodies_data();
+    void parseRefusesBadBodies();
+    void sameEntryTwiceIsStoredOnce();
+    void laterEntryWinsAndBothAreKept();
+    void failedWriteChangesNothing();
+    void fileWithoutPhoneScoringStaysUnchanged();
+    void pageShowsTheGroupAsItIsNow();
+    void secondScorer_data();
+    void secondScorer();
+    void choosingThePhoneRestoresItsValues();
+    void cardCodeKeepsClearOfTheLayout_data();
+    void cardCodeKeepsClearOfTheLayout();
+    void printedCardsCarryTheGroupLink();
+    void writesPerTokenAreLimited();
+};
+
+void TestPhoneScoring::tokensAreRandomPerGroupAndDay()
+{
+    Fixture f(2, 10);
+    const QList<GroupAccess> all = GroupAccesses::ensureAll(*f.file, f.settings);
+    QCOMPARE(all.size(), 20);
+    QSet<QString> seen;
+    for (const GroupAccess &a : all) {
+        QCOMPARE(a.token.size(), 26); // 128 bits in base 32
+        QVERIFY(QRegularExpression("^[A-Z2-7]+$").match(a.token).hasMatch());
+        seen.insert(a.token);
+    }
+    QCOMPARE(seen.size(), 20);
+    // Asking again makes nothing new.
+    QCOMPARE(GroupAccesses::ensureAll(*f.file, f.settings), all);
+    QCOMPARE(GroupAccesses::link("127.0.0.1", 8080, "ABC"), QString("http://127.0.0.1:8080/g/ABC"));
+}
+
+void TestPhoneScoring::renewingStopsOldLinks()
+{
+    Fixture f;
+    const QString old = f.token(2, 1);
+    QVERIFY(f.enter({0, 1, 3, 18}).ok());
+    const QList<GroupAccess> renewed = GroupAccesses::renewAll(*f.file, f.settings);
+    QCOMPARE(renewed.size(), 20);
+    for (const GroupAccess &a : renewed)
+        QVERIFY(a.token != old);
+    const QStringList before = f.points();
+    const PhoneEntry::Outcome o =
+        PhoneEntry::apply(*f.file, old, {"x1", f.ids.at(0), 1, 4, 20, "phone-a"});
+    QCOMPARE(o.kind, PhoneEntry::Outcome::Kind::Refused);
+    QCOMPARE(o.httpStatus(), 403);
+    QVERIFY(o.message.contains("gilt nicht mehr"));
+    QCOMPARE(f.points(), before);
+    QVERIFY(!PhoneEntry::page(*f.file, old));
+    QVERIFY(f.enter({0, 1, 4, 20}).ok());
+}
+
+void TestPhoneScoring::cardTokensWaitForTheirMarks()
+{
+    Fixture f;
+    GroupAccesses::CardTokens tokens({"10.0.0.7", 8080}, *f.file);
+    const QString link = tokens.linkFor(2, 1);
+    QVERIFY(link.startsWith("http://10.0.0.7:8080/g/"));
+    QCOMPARE(tokens.linkFor(2, 1), link);
+    QVERIFY(tokens.linkFor(0, 1).isEmpty());
+    // Nothing in the file until the card's mark is written.
+    QVERIFY(!PhoneScoringTables::exist(f.file->db()));
+    tokens.write();
+    const QList<GroupAccess> stored = PhoneScoringTables::accesses(f.file->db());
+    QCOMPARE(stored.size(), 1);
+    QCOMPARE(GroupAccesses::link("10.0.0.7", 8080, stored.first().token), link);
+    // A second run finds the stored token.
+    GroupAccesses::CardTokens again({"10.0.0.7", 8080}, *f.file);
+    QCOMPARE(again.linkFor(2, 1), link);
+}
+
+void TestPhoneScoring::phoneEntryEqualsCalculatorEntry_data()
+{
+    QTest::addColumn<int>("dauer");
+    QTest::addColumn<QList<Value>>("values");
+    QTest::newRow("one value") << 2 << QList<Value>{{0, 1, 3, 18}};
+    QTest::newRow("kill, body hit, nothing")
+        << 2 << QList<Value>{{0, 1, 1, 20}, {0, 1, 2, 18}, {0, 1, 3, 10}, {1, 1, 10, 0}};
+    QTest::newRow("both days, two archers")
+        << 2 << QList<Value>{{0, 1, 2, 20}, {0, 2, 2, 20}, {2, 2, 9, 15}, {0, 2, 10, 19}};
+    QTest::newRow("a target entered again")
+        << 2 << QList<Value>{{0, 1, 5, 14}, {0, 1, 5, 16}, {0, 1, 6, 20}};
+    QTest::newRow("one-day tournament") << 1 << QList<Value>{{0, 1, 1, 8}, {1, 1, 7, 20}};
+}
+
+void TestPhoneScoring::phoneEntryEqualsCalculatorEntry()
+{
+    QFETCH(int, dauer);
+    QFETCH(QList<Value>, values);
+    Fixture byPhone(dauer, 10, "phone.tm3");
+    Fixture byDesk(dauer, 10, "desk.tm3");
+    for (const Value &v : values) {
+        const PhoneEntry::Outcome o = byPhone.enter(v);
+        QVERIFY2(o.kind == PhoneEntry::Outcome::Kind::Stored, qPrintable(o.message));
+        byDesk.calculate(v);
+    }
+    QCOMPARE(byPhone.points(), byDesk.points());
+}
+
+void TestPhoneScoring::refusalsWriteNothing_data()
+{
+    QTest::addColumn<int>("archer");
+    QTest::addColumn<int>("day");
+    QTest::addColumn<int>("target");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("archer of another group") << 3 << 1 << 1 << "nicht zur Gruppe 2";
+    QTest::newRow("no such archer") << 99 << 1 << 1 << "nicht zur Gruppe 2";
+    QTest::newRow("another day") << 0 << 2 << 1 << "nur für Tag 1";
+    QTest::newRow("not registered for the day") << 2 << 1 << 1 << "nicht angemeldet";
+    QTest::newRow("target beyond the course") << 0 << 1 << 11 << "Scheibe 11 gibt es";
+}
+
+void TestPhoneScoring::refusalsWriteNothing()
+{
+    QFETCH(int, archer);
+    QFETCH(int, day);
+    QFETCH(int, target);
+    QFETCH(QString, message);
+    Fixture f;
+    const QString token = f.token(2, 1);
+    QVERIFY(f.enter({0, 1, 2, 12}).ok());
+    const QStringList before = f.points();
+    const int entries = int(PhoneScoringTables::entries(f.file->db()).size());
+    const ArcherId id = archer < f.ids.size() ? f.ids.at(archer) : 999;
+    const PhoneEntry::Outcome o =
+        PhoneEntry::apply(*f.file, token, {"refused", id, day, target, 20, "phone-a"});
+    QCOMPARE(o.kind, PhoneEntry::Outcome::Kind::Refused);
+    QCOMPARE(o.httpStatus(), 403);
+    QVERIFY2(o.message.contains(message), qPrintable(o.message));
+    QCOMPARE(f.points(), before);
+    QCOMPARE(PhoneScoringTables::entries(f.file->db()).size(), entries);
+}
+
+void TestPhoneScoring::parseRefusesBadBodies_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("message");
+    const auto entry = [](const QJsonValue &value) {
+        return body({{"entry", "e1"}, {"archer", 1}, {"day", 1}, {"target", 3}, {"value", value}});
+    };
+    QTest::newRow("21") << entry(21) << 422 << "21 Punkte gibt es nicht";
+    QTest::newRow("-1") << entry(-1) << 422 << "-1 Punkte gibt es nicht";
+    QTest::newRow("abc") << entry("abc") << 422 << "„abc“ ist keine ganze Zahl";
+    QTest::newRow("12.5") << entry(12.5) << 422 << "keine ganze Zahl";
+    QTest::newRow("no value") << entry(QJsonValue()) << 422 << "keine ganze Zahl";
+    QTest::newRow("not JSON") << QByteArray("value=20") << 400 << "kein gültiger Eintrag";
+    QTest::newRow("no entry id") << body({{"archer", 1}, {"day", 1}, {"target", 3}, {"value", 20}})
+                                 << 400 << "Kennung";
+    QTest::newRow("day 3")
+        << body({{"entry", "e"}, {"archer", 1}, {"day", 3}, {"target", 3}, {"value", 20}}) << 400
+        << "Tag muss 1 oder 2";
+    QTest::newRow("oversized") << QByteArray(PhoneEntry::kMaxBody + 1, ' ') << 413 << "zu groß";
+}
+
+void TestPhoneScoring::parseRefusesBadBodies()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(int, status);
+    QFETCH(QString, message);
+    const auto parsed = PhoneEntry::parse(body);
+    QVERIFY(std::holds_alternative<PhoneEntry::Outcome>(parsed));
+    const PhoneEntry::Outcome &o = std::get<PhoneEntry::Outcome>(parsed);
+    QCOMPARE(o.httpStatus(), status);
+    QVERIFY2(o.message.contains(message), qPrintable(o.message));
+}
+
+void TestPhoneScoring::sameEntryTwiceIsStoredOnce()
+{
+    Fixture f;
+    QCOMPARE(f.enter({0, 1, 3, 18}, "same").kind, PhoneEntry::Outcome::Kind::Stored);
+    const QStringList after = f.points();
+    const PhoneEntry::Outcome again = f.enter({0, 1, 3, 18}, "same");
+    QCOMPARE(again.kind, PhoneEntry::Outcome::Kind::AlreadyStored);
+    QCOMPARE(again.httpStatus(), 200);
+    QCOMPARE(f.points(), after);
+    QCOMPARE(PhoneScoringTables::entries(f.file->db()).size(), 1);
+    // Text that holds a whole number counts as one.
+    const auto parsed = PhoneEntry::parse(
+        body({{"entry", "t"}, {"archer", "7"}, {"day", 1}, {"target", 2}, {"value", " 16 "}}));
+    QVERIFY(std::holds_alternative<PhoneEntry::Request>(parsed));
+    QCOMPARE(std::get<PhoneEntry::Request>(parsed).value, 16);
+    QCOMPARE(std::get<PhoneEntry::Request>(parsed).archer, 7);
+}
+
+void TestPhoneScoring::laterEntryWinsAndBothAreKept()
+{
+    Fixture f;
+    const QString token = f.token(2, 1);
+    const QDateTime t0(QDate(2026, 5, 9), QTime(10, 0), Qt::UTC);
+    QVERIFY(PhoneEntry::apply(*f.file, token, {"a", f.ids.at(0), 1, 4, 18, "phone-a"}, t0).ok());
+    QVERIFY(
+        PhoneEntry::apply(*f.file, token, {"b", f.ids.at(0), 1, 4, 10, "phone-b"}, t0.addSecs(5))
+            .ok());
+    QCOMPARE(f.file->archer(f.ids.at(0))->punkte1, 10);
+    const QList<ScoreEntry> kept = PhoneScoringTables::entries(f.file->db(), f.ids.at(0), 1);
+    QCOMPARE(kept.size(), 2);
+    QCOMPARE(kept.at(0).wert, 18);
+    QCOMPARE(kept.at(0).device, QString("phone-a"));
+    QCOMPARE(kept.at(0).zeit, t0);
+    QCOMPARE(kept.at(0).source, ScoreEntry::Source::Phone);
+    QCOMPARE(kept.at(1).wert, 10);
+    QCOMPARE(kept.at(1).device, QString("phone-b"));
+}
+
+void TestPhoneScoring::failedWriteChangesNothing()
+{
+    Fixture f;
+    QVERIFY(f.enter({0, 1, 2, 12}).ok());
+    f.file->db().exec("CREATE TRIGGER full BEFORE INSERT ON \"Einträge\" BEGIN SELECT "
+                      "RAISE(ABORT, 'database or disk is full'); END");
+    const QStringList before = f.points();
+    const PhoneEntry::Outcome o = f.enter({0, 1, 3, 20});
+    QCOMPARE(o.kind, PhoneEntry::Outcome::Kind::NotStored);
+    QCOMPARE(o.httpStatus(), 503);
+    QVERIFY(o.message.startsWith("nicht gespeichert"));
+    QCOMPARE(f.points(), before);
+}
+
+void TestPhoneScoring::fileWithoutPhoneScoringStaysUnchanged()
+{
+    QString path;
+    QStringList schema;
+    QByteArray hash;
+    Fixture f;
+    path = f.file->path();
+    schema = f.tables();
+    f.file.reset();
+    hash = TestSupport::fileHash(path);
+    {
+        std::unique_ptr<TournamentFile> file = TournamentFile::open(path);
+        // Reading, a refused entry and the check leave the file as it was.
+        QVERIFY(!PhoneEntry::page(*file, "NOSUCHTOKEN"));
+        QCOMPARE(PhoneEntry::apply(*file, "NOSUCHTOKEN", {"e", 1, 1, 1, 20, ""}).httpStatus(), 403);
+        QVERIFY(ScoreCheck::open(*file).isEmpty());
+        QVERIFY(PhoneScoringTables::accesses(file->db()).isEmpty());
+    }
+    QCOMPARE(TestSupport::fileHash(path), hash);
+    {
+        std::unique_ptr<TournamentFile> file = TournamentFile::open(path);
+        GroupAccesses::ensureAll(*file, file->settings());
+    }
+    QVERIFY(TestSupport::fileHash(path) != hash);
+    std::unique_ptr<TournamentFile> file = TournamentFile::open(path);
+    QSqlQuery q = file->db().exec("SELECT name FROM sqlite_master ORDER BY name");
+    QStringList now;
+    while (q.next())
+        now << q.value(0).toString();
+    for (const QString &t : schema)
+        QVERIFY(now.contains(t));
+    QVERIFY(now.contains("Zugänge"));
+    QVERIFY(now.contains("Einträge"));
+}
+
+void TestPhoneScoring::pageShowsTheGroupAsItIsNow()
+{
+    Fixture f(2, 10);
+    const QString token = f.token(2, 1);
+    QVERIFY(f.enter({0, 1, 2, 12}).ok());
+    // Dora moves into group 2 after the cards were printed; Bert leaves it.
+    f.file->setGruppe(f.ids.at(3), 2);
+    f.file->setGruppe(f.ids.at(1), 4);
+    const std::optional<PhoneEntry::GroupPage> p = PhoneEntry::page(*f.file, token);
+    QVERIFY(p);
+    QCOMPARE(p->targets, (QList<int>{2, 3, 4, 5, 6, 7, 8, 9, 10, 1}));
+    QCOMPARE(p->targetNames.at(0), QString("Bär"));
+    QCOMPARE(p->targetNames.at(9), QString("Hirsch"));
+    QStringList names;
+    for (const PhoneEntry::GroupArcher &a : p->archers)
+        names << a.archer.name;
+    // Cora shoots on day 2 only.
+    QCOMPARE(names, (QStringList{"Anna", "Dora"}));
+    QCOMPARE(p->archers.at(0).values.at(0), std::optional<int>(12));
+    QCOMPARE(p->archers.at(0).values.at(1), std::optional<int>());
+    QVERIFY(f.enter({3, 1, 5, 20}).ok());
+    QCOMPARE(f.enter({1, 1, 5, 20}).httpStatus(), 403);
+    const QJsonObject json = PhoneEntry::toJson(*PhoneEntry::page(*f.file, token));
+    QCOMPARE(json["gruppe"].toInt(), 2);
+    QCOMPARE(json["tag"].toInt(), 1);
+    QCOMPARE(json["scheiben"].toArray().first()["name"].toString(), QString("Bär"));
+    const QJsonArray archers = json["schuetzen"].toArray();
+    QCOMPARE(archers.size(), 2);
+    QCOMPARE(archers.at(1)["ID"].toInteger(), f.ids.at(3));
+    QCOMPARE(archers.at(1)["werte"].toArray().at(3).toInt(), 20);
+    QVERIFY(archers.at(1)["werte"].toArray().at(0).isNull());
+}
+
+void TestPhoneScoring::secondScorer_data()
+{
+    QTest::addColumn<int>("card");   // the day total the desk types
+    QTest::addColumn<int>("choice"); // the desk's choice; -1 none
+    QTest::addColumn<QString>("open");
+    // The phone enters 20, 18, 10: 48.
+    QTest::newRow("equal values settle silently") << 48 << -1 << "";
+    QTest::newRow("a difference shows") << 46 << -1 << "Handy: 48, Karte: 46";
+    QTest::newRow("the card chosen") << 46 << 46 << "";
+    QTest::newRow("the phone chosen") << 46 << 48 << "";
+}
+
+void TestPhoneScoring::secondScorer()
+{
+    QFETCH(int, card);
+    QFETCH(int, choice);
+    QFETCH(QString, open);
+    Fixture f;
+    const ArcherId anna = f.ids.at(0);
+    for (const Value &v : {Value{0, 1, 1, 20}, Value{0, 1, 2, 18}, Value{0, 1, 3, 10}})
+        QVERIFY(f.enter(v).ok());
+    QVERIFY(ScoreCheck::open(*f.file).isEmpty());
+    ResultsStore::saveDayPoints(*f.file, anna, card, std::nullopt);
+    if (choice >= 0)
+        ScoreCheck::settle(*f.file, anna, 1, choice);
+    const QList<ScoreCheck::Difference> diffs = ScoreCheck::open(*f.file);
+    QCOMPARE(diffs.isEmpty() ? QString() : diffs.first().text(), open);
+    QCOMPARE(ScoreCheck::openOf(*f.file, anna), diffs);
+    if (choice >= 0) {
+        QCOMPARE(f.file->archer(anna)->punkte1, choice);
+        const QList<ScoreEntry> kept = PhoneScoringTables::entries(f.file->db(), anna, 1);
+        QCOMPARE(kept.last().source, ScoreEntry::Source::Desk);
+        QCOMPARE(kept.last().nr, std::optional<int>());
+        QCOMPARE(kept.last().wert, choice);
+        // A later phone entry that changes the total opens it again.
+        QVERIFY(f.enter({0, 1, 4, 8}).ok());
+        QCOMPARE(ScoreCheck::open(*f.file).size(), choice == 48 ? 0 : 1);
+    }
+    QVERIFY_THROWS_EXCEPTION(StoreError, ScoreCheck::settle(*f.file, anna, 1, 999));
+}
+
+void TestPhoneScoring::choosingThePhoneRestoresItsValues()
+{
+    Fixture f;
+    const ArcherId anna = f.ids.at(0);
+    QVERIFY(f.enter({0, 1, 1, 20}).ok());
+    QVERIFY(f.enter({0, 1, 2, 18}).ok());
+    // The desk enters the paper card in the calculator, with one target different.
+    f.calculate({0, 1, 2, 16});
+    f.calculate({0, 1, 3, 4});
+    QCOMPARE(ScoreCheck::open(*f.file).first().text(), QString("Handy: 38, Karte: 40"));
+    ScoreCheck::settle(*f.file, anna, 1, 38);
+    QVERIFY(ScoreCheck::open(*f.file).isEmpty());
+    const Archer a = *f.file->archer(anna);
+    QCOMPARE(a.punkte1, 38);
+    QCOMPARE(a.kill, 1);
+    QCOMPARE(a.koerper, 1);
+    const QList<TargetPoints> rows = f.file->targetPoints(anna);
+    QCOMPARE(rows.at(1).tag1, std::optional<int>(18));
+    QCOMPARE(rows.at(2).tag1, std::optional<int>());
+}
+
+void TestPhoneScoring::cardCodeKeepsClearOfTheLayout_data()
+{
+    QTest::addColumn<int>("dauer");
+    QTest::addColumn<int>("targets");
+    QTest::addColumn<qint64>("id");
+    QTest::newRow("two copies, 23 targets") << 1 << 23 << qint64(7);
+    QTest::newRow("two columns, 28 targets") << 2 << 28 << qint64(1234);
+    QTest::newRow("56 targets, a long number") << 2 << 56 << qint64(99999);
+}
+
+void TestPhoneScoring::cardCodeKeepsClearOfTheLayout()
+{
+    QFETCH(int, dauer);
+    QFETCH(int, targets);
+    QFETCH(qint64, id);
+    TournamentSettings t;
+    t.name = QStringLiteral("Test");
+    t.dauer = dauer;
+    t.anzZiele = targets;
+    Archer a;
+    a.id = id;
+    a.name = QStringLiteral("Lang / Gabriele-Friederike");
+    a.bogen = QStringLiteral("Compound");
+    a.gruppe = 3;
+    TKReportFRM card;
+    CardComposer::compose(card, t, &a);
+    card.setPhoneLink(GroupAccesses::link("192.168.178.120", 65535, GroupAccesses::makeToken()));
+    const Print::Page page = card.page(QDate(2026, 5, 9));
+    const QRectF code = TKReportFRM::phoneCodeRect();
+    Print::PagePainter painter;
+    int qr = 0;
+    for (const Print::Item &item : page.items) {
+        if (const auto *box = std::get_if<Print::TextBox>(&item)) {
+            // No frame line runs through the code, no text reaches into it.
+            const QRectF r = box->rect;
+            const qreal w = box->frameWidth / 2;
+            const QList<std::pair<int, QRectF>> edges{
+                {Print::LeftEdge, QRectF(r.left() - w, r.top(), 2 * w, r.height())},
+                {Print::RightEdge, QRectF(r.right() - w, r.top(), 2 * w, r.height())},
+                {Print::TopEdge, QRectF(r.left(), r.top() - w, r.width(), 2 * w)},
+                {Print::BottomEdge, QRectF(r.left(), r.bottom() - w, r.width(), 2 * w)}};
+            for (const auto &[edge, line] : edges)
+                QVERIFY2(!(box->frame & edge) || !line.intersects(code),
+                         qPrintable(box->text + QString::number(edge)));
+            const Print::TextPlacement text = painter.place(*box);
+            if (!text.text.trimmed().isEmpty()) {
+                const QRectF inked(text.baseline.x(), text.box.top(), text.textWidth,
+                                   text.box.height());
+                QVERIFY2(!inked.intersects(code), qPrintable(text.text));
+            }
+        } else if (const auto *bars = std::get_if<Print::BarcodeBox>(&item)) {
+            QVERIFY(!painter.place(*bars).background.intersects(code));
+        } else {
+            ++qr;
+            QCOMPARE(painter.place(std::get<Print::QrBox>(item)).background, code);
+        }
+    }
+    QCOMPARE(qr, 1);
+}
+
+void TestPhoneScoring::printedCardsCarryTheGroupLink()
+{
+    Fixture f(2, 28);
+    const QString path = f.file->path();
+    f.file.reset();
+    const QString pdf = f.dir.filePath("karten.pdf");
+    qputenv("KORVANE_LIVE_ADDRESS", "127.0.0.1");
+    qputenv("KORVANE_LIVE_PORT", "8080");
+    CardExport::Options options;
+    options.tournament = path;
+    options.pdf = pdf;
+    QVERIFY(CardExport::parseSelection("group=2", options));
+    QVERIFY(CardExport::parseDay("1", options));
+    QString error;
+    const bool ok = CardExport::run(options, &error);
+    qunsetenv("KORVANE_LIVE_ADDRESS");
+    qunsetenv("KORVANE_LIVE_PORT");
+    QVERIFY2(ok, qPrintable(error));
+
+    std::unique_ptr<TournamentFile> file = TournamentFile::open(path);
+    const QList<GroupAccess> tokens = PhoneScoringTables::accesses(file->db());
+    // Cora shoots on the second day only: her card opens that day's page.
+    QCOMPARE(tokens.size(), 2);
+    QCOMPARE(tokens.at(0).gruppe, 2);
+    QCOMPARE(tokens.at(0).tag, 1);
+    QCOMPARE(tokens.at(1).tag, 2);
+    const QString day1 = GroupAccesses::link("127.0.0.1", 8080, tokens.at(0).token);
+    const QString day2 = GroupAccesses::link("127.0.0.1", 8080, tokens.at(1).token);
+    // The code is as large as the free space in the "Übertrag:" box allows (9.4 mm): a phone
+    // reads it from the card printed at 100 %, zbarimg from the page rendered at 150 dpi.
+    const QList<QStringList> codes = PdfReadback::barcodes(pdf, QRectF(43, 124, 15, 16), 150);
+    QCOMPARE(codes, (QList<QStringList>{{day1}, {day1}, {day2}})); // Anna, Bert, Cora
+    const QList<QStringList> bars = PdfReadback::barcodes(pdf, QRectF(10, 126, 33, 12), 300);
+    // zbarimg reads Code 39 without full ASCII: "$" comes back as "/D".
+    QCOMPARE(bars.first(), QStringList{"/D" + QString::number(f.ids.at(0))});
+}
+
+void TestPhoneScoring::writesPerTokenAreLimited()
+{
+    WriteLimit limit(5, 1.0);
+    for (int i = 0; i < 5; ++i)
+        QVERIFY(limit.take("A", 1000));
+    QVERIFY(!limit.take("A", 1000));
+    QCOMPARE(limit.retryAfter("A", 1000), 1);
+    // Another group writes on; the first may again once its bucket filled.
+    QVERIFY(limit.take("B", 1000));
+    QVERIFY(!limit.take("A", 1500));
+    QVERIFY(limit.take("A", 2100));
+    QVERIFY(!limit.take("A", 2100));
+}
+
+QTEST_MAIN(TestPhoneScoring)
+#include "tst_phonescoring.moc"
