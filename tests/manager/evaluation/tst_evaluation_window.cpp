@@ -624,8 +624,10 @@ void TestEvaluationWindow::missingLogoIsSaidOnce()
     d.w<QPushButton>("Mannschaften")->click();
     d.w<QPushButton>("Button2")->click();
     QCOMPARE(logoMessages(), 1);
+    // One copy of the pages: two calls would hand begin and end of two different lists.
+    const QList<Print::Page> pages = d.frm->report().pages();
     QVERIFY(std::none_of(
-        d.frm->report().pages().first().items.begin(), d.frm->report().pages().first().items.end(),
+        pages.first().items.begin(), pages.first().items.end(),
         [](const Print::Item &i) { return std::holds_alternative<Print::ImageBox>(i); }));
     QSettings(QSettings::IniFormat, QSettings::UserScope, "Korvane", "Einstellungen").clear();
 }
