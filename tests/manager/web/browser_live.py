@@ -6,85 +6,18 @@ screenshots at 390 x 844 and 1920 x 1080 into the build folder."""
 
 import argparse
 import os
-import socket
 import subprocess
 import sys
 import tempfile
 import time
 
-from selenium import webdriver
-from selenium.common.exceptions import NoAlertPresentException
-from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
+
+from browsertools import (Server, chromium, free_port, no_alert, rows_of, sideways, viewport,
+                          wait_for)
 
 HOSTILE = "<img src=x onerror=alert(1)>"
 LOST = "Keine Verbindung zum Turnierrechner"
-
-
-def free_port():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
-
-
-class Server:
-    def __init__(self, korvane, tournament, port):
-        self.args = [korvane, "--serve", tournament, "--port", str(port)]
-        self.process = None
-
-    def start(self):
-        env = dict(os.environ, KORVANE_LIVE_ADDRESS="127.0.0.1")
-        self.process = subprocess.Popen(self.args, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                        env=env, text=True)
-        line = self.process.stdout.readline()
-        if "http://127.0.0.1:" not in line:
-            raise AssertionError("server did not start: %r %r" % (line, self.process.stderr.read()))
-
-    def stop(self):
-        self.process.terminate()
-        if self.process.wait(timeout=10) != 0:
-            raise AssertionError("server did not end cleanly")
-
-
-def wait_for(what, condition, timeout=10.0):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        try:
-            value = condition()
-            if value:
-                return value
-        except Exception:  # the page may be redrawing under us
-            pass
-        time.sleep(0.05)
-    raise AssertionError("timed out waiting for " + what)
-
-
-def rows_of(driver, klasse, bogen):
-    """The rows of one list as the page shows them: [place, name, club, ..., total, kills]."""
-    return driver.execute_script(
-        """
-        const s = [...document.querySelectorAll('section.liste')]
-          .find(e => e.dataset.klasse === arguments[0] && e.dataset.bogen === arguments[1]);
-        if (!s) return null;
-        return [...s.querySelectorAll('tbody tr')].map(tr =>
-          [...tr.children].flatMap(td => td.classList.contains('name') && td.querySelector('.verein')
-            ? [td.firstChild.textContent, td.querySelector('.verein').textContent]
-            : [td.textContent]));
-        """, klasse, bogen)
-
-
-def viewport(driver, width, height, mobile):
-    driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
-                           {"width": width, "height": height, "deviceScaleFactor": 1,
-                            "mobile": mobile})
-
-
-def no_alert(driver):
-    try:
-        driver.switch_to.alert
-    except NoAlertPresentException:
-        return True
-    return False
 
 
 def main():
@@ -104,13 +37,7 @@ def main():
     server = Server(a.korvane, tournament, port)
     server.start()
 
-    options = webdriver.ChromeOptions()
-    options.binary_location = "/usr/bin/chromium"
-    for flag in ("--headless=new", "--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage",
-                 "--no-first-run", "--window-size=1920,1080",
-                 "--user-data-dir=" + os.path.join(work.name, "chromium")):
-        options.add_argument(flag)
-    driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+    driver = chromium(os.path.join(work.name, "chromium"))
     try:
         # A class's ranking, as the desk ranks it, readable on a phone.
         viewport(driver, 390, 844, True)
@@ -127,8 +54,7 @@ def main():
         assert no_alert(driver)
         for width in (390, 360):
             viewport(driver, width, 844, True)
-            wide = driver.execute_script(
-                "return document.documentElement.scrollWidth - window.innerWidth")
+            wide = sideways(driver)
             assert wide <= 0, "the page is wider than %d pixels by %d" % (width, wide)
         viewport(driver, 390, 844, True)
         driver.save_screenshot(os.path.join(a.shots, "live-390x844.png"))

@@ -1,7 +1,11 @@
-// The browser test's hand at the desk: makes its tournament and saves day totals through the
-// core's one points writer, as the results desk does.
+// The browser tests' hand at the desk: makes their tournaments, saves day totals through the
+// core's one points writer, as the results desk does, and renews the groups' scoring links, as
+// the live-results dialog does.
 //   live_writer create TEMPLATE FILE
+//   live_writer course TEMPLATE FILE
 //   live_writer points FILE NAME DAY1
+//   live_writer renew FILE
+#include "manager/core/phone/GroupAccesses.h"
 #include "manager/store/StoreError.h"
 #include "manager/store/TournamentFile.h"
 
@@ -49,6 +53,53 @@ void create(const QString &templatePath, const QString &target)
     });
 }
 
+// One day on a course of 28 named targets, the archers in groups: group 1 has three, one of
+// them with a name that is markup.
+void course(const QString &templatePath, const QString &target)
+{
+    TournamentFile::createFromTemplate(templatePath, target, [](TournamentFile &f) {
+        TournamentSettings s;
+        s.name = QStringLiteral("Waldlauf 3D");
+        s.veranstalter = QStringLiteral("BSC Waldhausen");
+        s.dauer = 1;
+        s.klassen = {QStringLiteral("Damen"), QStringLiteral("Herren")};
+        s.bogen = {QStringLiteral("BOS"), QStringLiteral("LB")};
+        s.anzZiele = 28;
+        for (const char *animal :
+             {"Hirsch",   "Reh",      "Wildschwein", "Bär",       "Fuchs",      "Dachs",
+              "Luchs",    "Wolf",     "Gams",        "Steinbock", "Murmeltier", "Biber",
+              "Hase",     "Fasan",    "Truthahn",    "Elch",      "Bison",      "Puma",
+              "Keiler",   "Waschbär", "Otter",       "Marder",    "Auerhahn",   "Uhu",
+              "Krokodil", "Känguru",  "Alligator",   "Schneehase"})
+            s.ziele.append(QString::fromUtf8(animal));
+        f.saveSettings(s);
+        const auto add = [&](const QString &name, const QString &klasse, const QString &bogen,
+                             int gruppe) {
+            Archer a;
+            a.name = name;
+            a.verein = QStringLiteral("SV Tann");
+            a.klasse = klasse;
+            a.bogen = bogen;
+            a.anwTage = 1;
+            a.gruppe = gruppe;
+            a.szDruck1 = true;
+            f.insertArcher(a);
+        };
+        add(QStringLiteral("Anna Auer"), QStringLiteral("Damen"), QStringLiteral("BOS"), 1);
+        add(QStringLiteral("<img src=x onerror=alert(1)>"), QStringLiteral("Damen"),
+            QStringLiteral("BOS"), 1);
+        add(QStringLiteral("Bernd Berger"), QStringLiteral("Herren"), QStringLiteral("LB"), 1);
+        add(QStringLiteral("Clara Christ"), QStringLiteral("Damen"), QStringLiteral("BOS"), 2);
+        add(QStringLiteral("Dieter Dorn"), QStringLiteral("Herren"), QStringLiteral("LB"), 2);
+    });
+}
+
+void renew(const QString &path)
+{
+    auto file = TournamentFile::open(path);
+    GroupAccesses::renewAll(*file, file->settings());
+}
+
 void points(const QString &path, const QString &name, int day1)
 {
     auto file = TournamentFile::open(path);
@@ -65,10 +116,16 @@ int main(int argc, char **argv)
     try {
         if (args.size() == 4 && args.at(1) == QLatin1String("create"))
             create(args.at(2), args.at(3));
+        else if (args.size() == 4 && args.at(1) == QLatin1String("course"))
+            course(args.at(2), args.at(3));
+        else if (args.size() == 3 && args.at(1) == QLatin1String("renew"))
+            renew(args.at(2));
         else if (args.size() == 5 && args.at(1) == QLatin1String("points"))
             points(args.at(2), args.at(3), args.at(4).toInt());
         else {
-            std::fputs("live_writer create TEMPLATE FILE | points FILE NAME DAY1\n", stderr);
+            std::fputs(
+                "live_writer create|course TEMPLATE FILE | points FILE NAME DAY1 | renew FILE\n",
+                stderr);
             return 2;
         }
     } catch (const StoreError &e) {
