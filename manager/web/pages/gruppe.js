@@ -131,9 +131,17 @@
     if (!data || i < 0 || i >= data.scheiben.length) return;
     clearTimeout(advanceTimer);
     advanceTimer = null;
+    const moved = i !== current;
     current = i;
     draw();
     window.scrollTo(0, 0);
+    if (moved) {
+      // A short glow on the new target's number, so that the move is not missed.
+      const head = document.querySelector('.scheibenkopf');
+      head.classList.remove('neu');
+      void head.offsetWidth;
+      head.classList.add('neu');
+    }
   }
 
   function enter(id, value) {
@@ -193,6 +201,7 @@
       setLost(true);
       return { keep: true };
     }
+    setLost(false); // the server answered, whatever it says
     let body = null;
     try { body = await answer.json(); } catch (err) { body = null; }
     const message = body && typeof body.message === 'string' ? body.message : '';
@@ -229,7 +238,6 @@
         }
         if (r.stored) {
           ++confirmed;
-          setLost(false);
           showUnsaved('');
           remember(e);
         } else {
@@ -307,6 +315,7 @@
     const seen = confirmed;
     try {
       const answer = await fetch(api, { cache: 'no-store', credentials: 'omit' });
+      setLost(false);
       let body = null;
       try { body = await answer.json(); } catch (e) { body = null; }
       if (answer.status >= 400 && answer.status < 500 && answer.status !== 429 &&
@@ -386,10 +395,8 @@
     const row = element('div', null, 'schuetze');
     row.dataset.id = String(s.ID);
     const head = element('div', null, 'zeilenkopf');
-    const name = element('span', s.name, 'name');
     const wert = element('span', null, 'wert');
-    const summe = element('span', null, 'summe');
-    head.append(name, wert, summe);
+    head.append(element('span', s.name, 'name'), wert);
     const keys = element('div', null, 'werte');
     const buttons = VALUES.map((v) => {
       const b = element('button', v, 'wertknopf');
@@ -412,7 +419,8 @@
     ok.type = 'submit';
     const hint = element('p', null, 'falsch');
     hint.hidden = true;
-    form.append(input, ok);
+    const summe = element('span', null, 'summe');
+    form.append(input, ok, summe);
     form.addEventListener('submit', (ev) => {
       ev.preventDefault();
       enterTyped(s.ID, input, hint);

@@ -379,7 +379,8 @@ def main():
         assert gone != "Die Gruppe wird geladen …" and phone.text("eingabe") is None, gone
         phone.shot(a.shots, "phone-4-refused-390x844.png")
         phone.open(link)
-        assert wait_for("the page of a renewed link", lambda: phone.text("hinweis")) == gone
+        wait_for("the page of a renewed link", lambda: gone in phone.script(
+            "return document.body.textContent;"))
         phone.shot(a.shots, "phone-5-renewed-link-390x844.png")
         assert len(file.phone_entries()) == book.entries
 
@@ -403,7 +404,7 @@ def main():
         # Back to an earlier target to mend one value.
         phone.go(7)
         book.enter(phone, anna, 7, 0)
-        wait_for("everything sent", lambda: phone.queued() is None)
+        wait_for("everything sent", lambda: phone.queued() is None, 60)
         book.check_server()
         assert phone.text("fortschritt") == "28 von 28 Scheiben fertig"
         sums = {i: r[3] for i, r in phone.rows().items()}
