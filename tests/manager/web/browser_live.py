@@ -4,7 +4,6 @@
 shows a hostile name as text, lets the big screen turn, survives the server restarting, and takes
 screenshots at 390 x 844 and 1920 x 1080 into the build folder."""
 
-import argparse
 import os
 import subprocess
 import sys
@@ -13,21 +12,15 @@ import time
 
 from selenium.webdriver.common.by import By
 
-from browsertools import (Server, chromium, free_port, no_alert, rows_of, sideways, viewport,
-                          wait_for)
+from browsertools import (Server, arguments, chromium, free_port, no_alert, rows_of, sideways,
+                          viewport, wait_for)
 
 HOSTILE = "<img src=x onerror=alert(1)>"
 LOST = "Keine Verbindung zum Turnierrechner"
 
 
 def main():
-    p = argparse.ArgumentParser()
-    p.add_argument("--korvane", required=True)
-    p.add_argument("--writer", required=True)
-    p.add_argument("--template", required=True)
-    p.add_argument("--shots", required=True)
-    a = p.parse_args()
-    os.makedirs(a.shots, exist_ok=True)
+    a = arguments()
 
     work = tempfile.TemporaryDirectory()
     tournament = os.path.join(work.name, "Herbst.tm3")

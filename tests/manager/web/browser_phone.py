@@ -6,7 +6,6 @@ phones on one group see each other; entries made without a network wait on the p
 reload and arrive once; typed values are checked; refusals and a failing store are told on the
 page; a whole course of 28 targets is entered. Screenshots go into the build folder."""
 
-import argparse
 import glob
 import json
 import os
@@ -22,8 +21,8 @@ from contextlib import closing
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
-from browsertools import (Server, chromium, free_port, no_alert, rows_of, sideways, viewport,
-                          wait_for)
+from browsertools import (Server, arguments, chromium, free_port, no_alert, rows_of, sideways,
+                          viewport, wait_for)
 
 HOSTILE = "<img src=x onerror=alert(1)>"
 WRONG_VALUE = "Bitte eine ganze Zahl von 0 bis 20 eingeben."
@@ -207,13 +206,7 @@ def ranking_totals(base):
 
 
 def main():
-    p = argparse.ArgumentParser()
-    p.add_argument("--korvane", required=True)
-    p.add_argument("--writer", required=True)
-    p.add_argument("--template", required=True)
-    p.add_argument("--shots", required=True)
-    a = p.parse_args()
-    os.makedirs(a.shots, exist_ok=True)
+    a = arguments()
 
     work = tempfile.TemporaryDirectory()
     path = os.path.join(work.name, "Waldlauf.tm3")

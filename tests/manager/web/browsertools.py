@@ -1,6 +1,7 @@
 """What the browser tests share: `Korvane --serve` as a child process, headless chromium at a
 chosen size, and waiting for the page."""
 
+import argparse
 import os
 import socket
 import subprocess
@@ -9,6 +10,18 @@ import time
 from selenium import webdriver
 from selenium.common.exceptions import NoAlertPresentException
 from selenium.webdriver.chrome.service import Service
+
+
+def arguments():
+    """The programs a browser test runs and where its screenshots go (made here)."""
+    p = argparse.ArgumentParser()
+    p.add_argument("--korvane", required=True)
+    p.add_argument("--writer", required=True)
+    p.add_argument("--template", required=True)
+    p.add_argument("--shots", required=True)
+    a = p.parse_args()
+    os.makedirs(a.shots, exist_ok=True)
+    return a
 
 
 def free_port():

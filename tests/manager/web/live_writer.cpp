@@ -13,17 +13,25 @@
 #include <cstdio>
 
 namespace {
+// A club's tournament on a course of 28 targets.
+TournamentSettings settings(const QString &name, int dauer, const QStringList &klassen)
+{
+    TournamentSettings s;
+    s.name = name;
+    s.veranstalter = QStringLiteral("BSC Waldhausen");
+    s.dauer = dauer;
+    s.klassen = klassen;
+    s.bogen = {QStringLiteral("BOS"), QStringLiteral("LB")};
+    s.anzZiele = 28;
+    return s;
+}
+
 void create(const QString &templatePath, const QString &target)
 {
     TournamentFile::createFromTemplate(templatePath, target, [](TournamentFile &f) {
-        TournamentSettings s;
-        s.name = QStringLiteral("Herbst 3D");
-        s.veranstalter = QStringLiteral("BSC Waldhausen");
-        s.dauer = 2;
-        s.klassen = {QStringLiteral("Damen"), QStringLiteral("Herren"), QStringLiteral("Jugend")};
-        s.bogen = {QStringLiteral("BOS"), QStringLiteral("LB")};
-        s.anzZiele = 28;
-        f.saveSettings(s);
+        f.saveSettings(settings(
+            QStringLiteral("Herbst 3D"), 2,
+            {QStringLiteral("Damen"), QStringLiteral("Herren"), QStringLiteral("Jugend")}));
         const auto add = [&](const QString &name, const QString &verein, const QString &klasse,
                              const QString &bogen, int p1, int p2) {
             Archer a;
@@ -58,13 +66,8 @@ void create(const QString &templatePath, const QString &target)
 void course(const QString &templatePath, const QString &target)
 {
     TournamentFile::createFromTemplate(templatePath, target, [](TournamentFile &f) {
-        TournamentSettings s;
-        s.name = QStringLiteral("Waldlauf 3D");
-        s.veranstalter = QStringLiteral("BSC Waldhausen");
-        s.dauer = 1;
-        s.klassen = {QStringLiteral("Damen"), QStringLiteral("Herren")};
-        s.bogen = {QStringLiteral("BOS"), QStringLiteral("LB")};
-        s.anzZiele = 28;
+        TournamentSettings s = settings(QStringLiteral("Waldlauf 3D"), 1,
+                                        {QStringLiteral("Damen"), QStringLiteral("Herren")});
         for (const char *animal :
              {"Hirsch",   "Reh",      "Wildschwein", "Bär",       "Fuchs",      "Dachs",
               "Luchs",    "Wolf",     "Gams",        "Steinbock", "Murmeltier", "Biber",
