@@ -319,7 +319,10 @@ def main():
         phone.offline(False)
         phone.open(link)
         wait_for("the waiting entries after a reload",
-                 lambda: phone.queued() == "nicht gesendet: 2" and phone.rows()[hostile][1] == "14")
+                 lambda: phone.queued() == "nicht gesendet: 2" and phone.target() == 4)
+        phone.go(3)
+        rows = phone.rows()
+        assert rows[hostile][1:3] == ("14", True) and rows[bernd][1:3] == ("4", True), rows
         assert phone.text("verbindung")
         phone.block_api(False)
         wait_for("the waiting entries to be sent", lambda: phone.queued() is None, 15)
