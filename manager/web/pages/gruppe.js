@@ -31,6 +31,7 @@
   let advanceTimer = null;
   let rows = new Map(); // archer ID -> the parts of his row
   let rowsKey = '';
+  let overviewKey = '';
   let memoryQueue = []; // the queue while the browser's storage refuses to keep it
 
   const byId = (id) => document.getElementById(id);
@@ -479,15 +480,25 @@
     byId('weiter').disabled = current === n - 1;
   }
 
+  // The list of targets is built once per course and then only marked, like the rows.
   function drawOverview(values) {
     const nav = byId('scheiben');
+    const key = data.scheiben.map((t) => t.nr).join(',');
+    if (key !== overviewKey) {
+      overviewKey = key;
+      nav.replaceChildren();
+      data.scheiben.forEach((t, i) => {
+        const b = element('button', t.nr, 'scheibenknopf');
+        b.type = 'button';
+        b.dataset.nr = String(t.nr);
+        b.addEventListener('click', () => goTo(i));
+        nav.append(b);
+      });
+    }
     const waiting = new Set(readQueue().filter((e) => e.day === data.tag).map((e) => e.target));
     let done = 0;
-    nav.replaceChildren();
     data.scheiben.forEach((t, i) => {
-      const b = element('button', t.nr, 'scheibenknopf');
-      b.type = 'button';
-      b.dataset.nr = String(t.nr);
+      const b = nav.children[i];
       const count = entered(values, i);
       const full = complete(values, i);
       if (full) ++done;
@@ -497,8 +508,7 @@
       b.classList.toggle('wartet', waiting.has(t.nr));
       b.setAttribute('aria-label', 'Scheibe ' + t.nr + (full ? ', fertig' : ''));
       if (i === current) b.setAttribute('aria-current', 'step');
-      b.addEventListener('click', () => goTo(i));
-      nav.append(b);
+      else b.removeAttribute('aria-current');
     });
     byId('fortschritt').textContent = done + ' von ' + data.scheiben.length + ' Scheiben fertig';
     byId('fertig').hidden = done !== data.scheiben.length;

@@ -419,6 +419,20 @@ def main():
         phone.go(1)
         assert sideways(phone.driver) <= 0
         phone.shot(a.shots, "phone-9-360x740.png")
+
+        # A long dead spot: more entries at once than the server takes from one group; it asks
+        # the phone to wait (429) and nothing is lost.
+        before = len(file.phone_entries())
+        burst = [{"entry": "stau-%d" % i, "archer": anna, "day": 1, "target": 1,
+                  "value": KEYS[i % len(KEYS)], "device": "test"} for i in range(80)]
+        phone.script("const key = 'korvane.warteschlange.' + location.pathname.split('/')[2];"
+                      "localStorage.setItem(key, JSON.stringify(arguments[0]));", burst)
+        for e in burst:
+            book.note(anna, 1, e["value"])
+        wait_for("the whole queue sent", lambda: phone.stored_queue() == [], 60)
+        assert len(file.phone_entries()) == before + len(burst)
+        assert phone.text("meldung") is None
+        book.check_server()
         assert no_alert(phone.driver)
     finally:
         for p in (phone, second):
