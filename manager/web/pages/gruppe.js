@@ -5,7 +5,6 @@
 'use strict';
 (function () {
   const VALUES = [20, 18, 16, 14, 12, 10, 8, 6, 4, 0];
-  const RECONNECT_MS = 2000;
   const RESEND_MS = 4000;
   const ADVANCE_MS = 350;
   const WRONG_VALUE = 'Bitte eine ganze Zahl von 0 bis 20 eingeben.';
@@ -20,8 +19,7 @@
   let data = null;
   let current = -1; // index into data.scheiben
   let gone = false; // the server no longer knows this link
-  let socket = null;
-  let reconnectTimer = null;
+  let channel = null;
   let loading = false;
   let loadAgain = false;
   let sending = false;
@@ -342,40 +340,6 @@
       message.gruppen.includes(data.gruppe);
   }
 
-  function connect() {
-    if (socket || document.hidden) return;
-    const scheme = location.protocol === 'https:' ? 'wss://' : 'ws://';
-    let ws;
-    try {
-      ws = new WebSocket(scheme + location.host + '/api/live');
-    } catch (e) {
-      reconnect();
-      return;
-    }
-    socket = ws;
-    ws.onopen = () => { setLost(false); send(); };
-    ws.onmessage = (m) => {
-      let message = null;
-      try { message = JSON.parse(m.data); } catch (e) { message = null; }
-      if (concernsThisGroup(message)) load();
-    };
-    ws.onclose = () => {
-      if (socket !== ws) return;
-      socket = null;
-      setLost(true);
-      reconnect();
-    };
-  }
-
-  function reconnect() {
-    if (reconnectTimer || document.hidden) return;
-    reconnectTimer = setTimeout(() => {
-      reconnectTimer = null;
-      connect();
-      load();
-    }, RECONNECT_MS);
-  }
-
   // Drawing -----------------------------------------------------------------------------------
 
   function drawQueueState() {
@@ -536,19 +500,8 @@
   byId('zurueck').addEventListener('click', () => goTo(current - 1));
   byId('weiter').addEventListener('click', () => goTo(current + 1));
   byId('meldungzu').addEventListener('click', () => { byId('meldung').hidden = true; });
-  window.addEventListener('online', () => { connect(); load(); send(); });
+  window.addEventListener('online', () => { channel.retry(); load(); send(); });
   window.addEventListener('storage', (e) => { if (e.key === queueKey) draw(); });
-  document.addEventListener('visibilitychange', () => {
-    if (document.hidden) {
-      const ws = socket;
-      socket = null;
-      if (ws) { ws.onclose = null; ws.close(); }
-    } else {
-      connect();
-      load();
-      send();
-    }
-  });
   setInterval(() => { if (readQueue().length) send(); }, RESEND_MS);
 
   // What the page showed last time, so that queued entries stay visible before the server answers.
@@ -557,7 +510,16 @@
     if (plausible(kept)) accept(kept);
   } catch (e) { /* nothing kept */ }
   if (!data) drawQueueState();
-  connect();
+  channel = liveChannel({
+    opened: () => { setLost(false); send(); },
+    message: (text) => {
+      let message = null;
+      try { message = JSON.parse(text); } catch (e) { message = null; }
+      if (concernsThisGroup(message)) load();
+    },
+    lost: () => setLost(true),
+    catchUp: () => { load(); send(); },
+  });
   load();
   send();
 })();

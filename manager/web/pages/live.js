@@ -4,11 +4,9 @@
 (function () {
   const view = document.body.dataset.view;
   const params = new URLSearchParams(location.search);
-  const RETRY_MS = 2000;
   const ROWS_PER_SCREEN = 11;
   let data = null;
-  let socket = null;
-  let retryTimer = null;
+  let channel = null;
   let loading = false;
   let loadAgain = false;
   let screenIndex = 0;
@@ -34,15 +32,6 @@
     return m ? { datum: m[3] + '.' + m[2] + '.' + m[1], zeit: m[4] } : { datum: '', zeit: '' };
   }
 
-  function scheduleRetry() {
-    if (retryTimer || document.hidden) return;
-    retryTimer = setTimeout(() => {
-      retryTimer = null;
-      connect();
-      load();
-    }, RETRY_MS);
-  }
-
   async function load() {
     if (loading) { loadAgain = true; return; }
     loading = true;
@@ -51,42 +40,15 @@
       if (!answer.ok) throw new Error(String(answer.status));
       data = await answer.json();
       draw();
-      if (socket && socket.readyState === WebSocket.OPEN) setLost(false);
+      if (channel.isOpen()) setLost(false);
     } catch (e) {
       setLost(true);
-      scheduleRetry();
+      channel.retry();
     } finally {
       loading = false;
       if (loadAgain) { loadAgain = false; load(); }
     }
   }
-
-  function connect() {
-    if (socket || document.hidden) return;
-    const scheme = location.protocol === 'https:' ? 'wss://' : 'ws://';
-    const ws = new WebSocket(scheme + location.host + '/api/live');
-    socket = ws;
-    ws.onopen = () => setLost(false);
-    ws.onmessage = () => load(); // the tournament computer greets and tells every change
-    ws.onclose = () => {
-      if (socket !== ws) return;
-      socket = null;
-      setLost(true);
-      scheduleRetry();
-    };
-  }
-
-  // A page in a pocket keeps no connection; it catches up when it is shown again.
-  document.addEventListener('visibilitychange', () => {
-    if (document.hidden) {
-      const ws = socket;
-      socket = null;
-      if (ws) { ws.onclose = null; ws.close(); }
-    } else {
-      connect();
-      load();
-    }
-  });
 
   function chosenLists() {
     const klasse = params.get('klasse') || '';
@@ -245,6 +207,8 @@
     byId('klasse').addEventListener('change', onFilterChanged);
     byId('bogen').addEventListener('change', onFilterChanged);
   }
-  connect();
+  // The tournament computer greets and tells every change.
+  channel = liveChannel({ opened: () => setLost(false), message: load, catchUp: load,
+                          lost: () => setLost(true) });
   load();
 })();
