@@ -64,21 +64,28 @@ int statusOf(const QByteArray &answer)
 
 void LoopWatch::start()
 {
-    m_last = m_longest = m_busiest = 0;
-    m_busySince = -1;
+    m_last = m_longest = m_busiest = m_busiestWall = 0;
+    m_busySince = m_busyWallSince = -1;
+    m_overFrame = 0;
     m_tick.setTimerType(Qt::PreciseTimer);
     m_tick.setInterval(1);
     m_ticks = QObject::connect(&m_tick, &QTimer::timeout, [this] {
         const qint64 now = m_clock.nsecsElapsed();
         m_longest = std::max(m_longest, now - m_last);
+        if (now - m_last > 16'000'000)
+            ++m_overFrame;
         m_last = now;
     });
     auto *dispatcher = QAbstractEventDispatcher::instance();
-    m_awake = QObject::connect(dispatcher, &QAbstractEventDispatcher::awake,
-                               [this] { m_busySince = threadCpuNs(); });
+    m_awake = QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, [this] {
+        m_busySince = threadCpuNs();
+        m_busyWallSince = m_clock.nsecsElapsed();
+    });
     m_blocks = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [this] {
-        if (m_busySince >= 0)
+        if (m_busySince >= 0) {
             m_busiest = std::max(m_busiest, threadCpuNs() - m_busySince);
+            m_busiestWall = std::max(m_busiestWall, m_clock.nsecsElapsed() - m_busyWallSince);
+        }
         m_busySince = -1;
     });
     m_clock.start();

@@ -160,6 +160,8 @@ void BM_SixtyPhones(benchmark::State &state)
     state.counters["refused"] = refused.load();
     state.counters["longest_pause_ms"] = watch.longestPauseMs();
     state.counters["longest_busy_cpu_ms"] = watch.longestBusyCpuMs();
+    state.counters["longest_busy_wall_ms"] = watch.longestBusyWallMs();
+    state.counters["gaps_over_16ms"] = watch.gapsOverAFrame();
     if (inFile != sent)
         state.SkipWithError("entries lost");
 }

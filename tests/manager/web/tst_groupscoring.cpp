@@ -96,6 +96,7 @@ private slots:
     void serverAnswersWhileTheFileIsLocked();
     void entriesWaitingAreStoredTogether();
     void tokenNeverLogged();
+    void fileWithoutPhoneScoringStaysUnchanged();
 };
 
 void TestGroupScoring::pagesOfAToken_data()
@@ -434,6 +435,27 @@ void TestGroupScoring::tokenNeverLogged()
     qInstallMessageHandler(before);
     for (const QString &line : std::as_const(logged))
         QVERIFY2(!line.contains(s.day1), qPrintable(line));
+}
+
+void TestGroupScoring::fileWithoutPhoneScoringStaysUnchanged()
+{
+    Fixture f; // no token made: the file has no tables of phone scoring
+    const QString path = f.file->path();
+    f.file.reset();
+    const QByteArray hash = TestSupport::fileHash(path);
+    {
+        LiveResults live;
+        QString error;
+        QVERIFY2(live.start(path, kLoopback, 0, &error), qPrintable(error));
+        const QString token(26, 'A');
+        QCOMPARE(LiveClients::ask(live.port(), "/g/" + token).status, 404);
+        QCOMPARE(LiveClients::ask(live.port(), "/api/g/" + token).status, 404);
+        const Answer a = LiveClients::ask(live.port(), "/api/g/" + token, "POST",
+                                          Served::entryBody("e", 1, 1, 1, 20), kJsonType);
+        QCOMPARE(a.status, 403);
+        QVERIFY2(messageOf(a).contains("gilt nicht mehr"), qPrintable(messageOf(a)));
+    }
+    QCOMPARE(TestSupport::fileHash(path), hash);
 }
 
 QTEST_GUILESS_MAIN(TestGroupScoring)
