@@ -1,5 +1,6 @@
 // Scoring from phones through the live server on loopback, 2,000 archers in 56 groups: one entry
-// POSTed until it is durable (answered 200) and until the live ranking shows it; and 60 phones
+// POSTed until it is durable (answered 200) and until the live ranking shows it (after a quiet
+// moment; right after another change add up to RankingBuilder::kMinBuildGapMs); and 60 phones
 // each sending one value a second for a minute (KORVANE_BENCH_PHONE_SECONDS shortens it):
 // nothing lost (every entry in the file) and the longest pause of the server's event loop.
 //
@@ -76,6 +77,9 @@ void BM_EntryDurableAndVisible(benchmark::State &state)
         r.value = 1 + i % 20;
         const QByteArray request = post(s.phones.token(i), r);
         ++i;
+        // After a quiet moment: an entry right after a ranking waits for the bound on the
+        // ranking's rate (RankingBuilder::kMinBuildGapMs) as well.
+        serveFor(300);
         qint64 durable = 0, visible = 0;
         whileServing([&] {
             QElapsedTimer t;
