@@ -15,4 +15,9 @@ struct LiveLimits {
     int pingIntervalMs = 20'000; // push connections are asked for a sign of life this often
     int pongTimeoutMs = 60'000;  // and closed when none came for this long
     int sweepIntervalMs = 1'000; // how often the bounds are checked
+
+    // Entries a group's phones may send at once (a queue after a dead spot in the forest), and
+    // how many a second after that.
+    int phoneWriteBurst = 60;
+    double phoneWritesPerSecond = 2.0;
 };

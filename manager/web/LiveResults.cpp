@@ -1,21 +1,31 @@
 #include "manager/web/LiveResults.h"
 
+#include "manager/web/GroupScoringPages.h"
+#include "manager/web/GroupScoringStore.h"
 #include "manager/web/LiveServer.h"
 #include "manager/web/PushChannel.h"
 #include "manager/web/RankingFeed.h"
 #include "manager/web/RankingPages.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <algorithm>
+
 LiveResults::LiveResults(const LiveLimits &limits, QObject *parent)
     : QObject(parent), m_feed(std::make_unique<RankingFeed>()),
       m_push(std::make_unique<PushChannel>(limits)),
       m_pages(std::make_unique<RankingPages>(*m_feed)),
+      m_scoring(std::make_unique<GroupScoringStore>()),
+      m_groupPages(std::make_unique<GroupScoringPages>(*m_scoring, limits)),
       m_server(std::make_unique<LiveServer>(limits))
 {
     m_server->addRoutes(m_pages.get());
+    m_server->addRoutes(m_groupPages.get());
     m_server->addPushPath(RankingPages::kPushPath, m_push.get(),
                           [this] { return m_feed->notice(); });
-    connect(m_feed.get(), &RankingFeed::changed, this,
-            [this] { m_push->broadcast(m_feed->notice()); });
+    connect(m_feed.get(), &RankingFeed::changed, this, &LiveResults::announce);
+    connect(m_groupPages.get(), &GroupScoringPages::stored, this, &LiveResults::phoneEntriesStored);
     connect(m_push.get(), &PushChannel::countChanged, this, &LiveResults::viewersChanged);
 }
 
@@ -33,10 +43,18 @@ bool LiveResults::start(const QString &file, const QHostAddress &address, quint1
     stop();
     if (!m_feed->open(file, error))
         return false;
-    if (!m_server->start(address, port, error)) {
+    if (const QString problem = m_scoring->open(file); !problem.isEmpty()) {
+        *error = problem;
         m_feed->close();
         return false;
     }
+    if (!m_server->start(address, port, error)) {
+        m_scoring->close();
+        m_feed->close();
+        return false;
+    }
+    m_changedGroups.clear();
+    m_otherChange = false;
     m_address = address;
     emit runningChanged(true);
     return true;
@@ -48,6 +66,7 @@ void LiveResults::stop()
         return;
     m_push->closeAll();
     m_server->stop();
+    m_scoring->close();
     m_feed->close();
     emit runningChanged(false);
 }
@@ -69,5 +88,36 @@ int LiveResults::viewers() const
 
 void LiveResults::poke()
 {
+    m_otherChange = true;
     m_feed->poke();
+}
+
+void LiveResults::phoneEntriesStored(const QSet<int> &groups, const QList<ArcherId> &archers,
+                                     bool othersWrote)
+{
+    m_changedGroups.unite(groups);
+    m_otherChange = m_otherChange || othersWrote;
+    m_feed->poke();
+    emit entriesStored(archers);
+}
+
+QByteArray LiveResults::notice() const
+{
+    QJsonObject notice = QJsonDocument::fromJson(m_feed->notice()).object();
+    if (!m_otherChange && !m_changedGroups.isEmpty()) {
+        QList<int> groups = m_changedGroups.values();
+        std::sort(groups.begin(), groups.end());
+        QJsonArray list;
+        for (int g : groups)
+            list.append(g);
+        notice.insert(QStringLiteral("gruppen"), list);
+    }
+    return QJsonDocument(notice).toJson(QJsonDocument::Compact);
+}
+
+void LiveResults::announce()
+{
+    m_push->broadcast(notice());
+    m_changedGroups.clear();
+    m_otherChange = false;
 }

@@ -9,14 +9,12 @@
 #include <QWebSocket>
 
 namespace {
-const QByteArray kNotFound = QByteArrayLiteral(
-    "<!DOCTYPE html>\n<html lang=\"de\"><head><meta charset=\"utf-8\">"
-    "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
-    "<title>Nicht gefunden</title><link rel=\"stylesheet\" href=\"/live.css\">"
-    "<link rel=\"icon\" href=\"/favicon.svg\"></head>"
-    "<body><main class=\"notfound\"><h1>Seite nicht gefunden</h1>"
-    "<p>Diese Adresse gibt es hier nicht. <a href=\"/\">Zu den Ergebnissen</a></p>"
-    "</main></body></html>\n");
+QByteArray notFoundPage()
+{
+    return LiveServer::messagePage(
+        QStringLiteral("Nicht gefunden"), QStringLiteral("Seite nicht gefunden"),
+        QStringLiteral("Diese Adresse gibt es hier nicht. <a href=\"/\">Zu den Ergebnissen</a>"));
+}
 } // namespace
 
 LiveServer::LiveServer(const LiveLimits &limits, QObject *parent)
@@ -91,6 +89,19 @@ void LiveServer::addPushPath(const QString &path, PushChannel *channel, Greeting
     m_push.insert(path, Push{channel, std::move(greeting)});
 }
 
+QByteArray LiveServer::messagePage(const QString &title, const QString &heading,
+                                   const QString &html)
+{
+    return QStringLiteral(
+               "<!DOCTYPE html>\n<html lang=\"de\"><head><meta charset=\"utf-8\">"
+               "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
+               "<title>%1</title><link rel=\"stylesheet\" href=\"/live.css\">"
+               "<link rel=\"icon\" href=\"/favicon.svg\"></head>"
+               "<body><main class=\"notfound\"><h1>%2</h1><p>%3</p></main></body></html>\n")
+        .arg(title.toHtmlEscaped(), heading.toHtmlEscaped(), html)
+        .toUtf8();
+}
+
 QList<QPair<QByteArray, QByteArray>> LiveServer::commonHeaders()
 {
     return {{"Content-Security-Policy", "default-src 'self'"},
@@ -114,7 +125,8 @@ bool LiveServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *so
 
 void LiveServer::missingHandler(const QHttpServerRequest &request, QTcpSocket *socket)
 {
-    send(request, socket, HttpReply{404, "text/html; charset=utf-8", kNotFound, false});
+    static const QByteArray page = notFoundPage();
+    send(request, socket, HttpReply{404, "text/html; charset=utf-8", page, false});
 }
 
 void LiveServer::send(const QHttpServerRequest &request, QTcpSocket *socket, const HttpReply &reply)
@@ -131,6 +143,8 @@ void LiveServer::send(const QHttpServerRequest &request, QTcpSocket *socket, con
     if (!reply.deflated.isEmpty())
         responder.writeHeader("Vary", "Accept-Encoding");
     for (const auto &[name, value] : commonHeaders())
+        responder.writeHeader(name, value);
+    for (const auto &[name, value] : reply.headers)
         responder.writeHeader(name, value);
     responder.writeHeader("Cache-Control", reply.cacheable ? "max-age=300" : "no-store");
     const bool last = request.value("connection").compare("close", Qt::CaseInsensitive) == 0;

@@ -38,6 +38,9 @@ public:
     using Greeting = std::function<QByteArray()>;
     void addPushPath(const QString &path, PushChannel *channel, Greeting greeting = {});
 
+    // A small page of the server's look with a heading and one paragraph (`html`, as it is).
+    static QByteArray messagePage(const QString &title, const QString &heading,
+                                  const QString &html);
     // The headers every answer carries, for tests and the route sets' documentation.
     static QList<QPair<QByteArray, QByteArray>> commonHeaders();
 

@@ -1,19 +1,13 @@
 #include "manager/web/RankingPages.h"
 
+#include "manager/web/PageAssets.h"
 #include "manager/web/RankingFeed.h"
 
-#include <QFile>
 #include <QHttpServerRequest>
 #include <QUrlQuery>
 
 namespace {
-struct Asset {
-    const char *path;
-    const char *resource;
-    const char *type;
-    bool cacheable;
-};
-const Asset kAssets[] = {
+const PageAssets::Asset kAssets[] = {
     {"/", ":/web/index.html", "text/html; charset=utf-8", false},
     {"/leinwand", ":/web/leinwand.html", "text/html; charset=utf-8", false},
     {"/live.js", ":/web/live.js", "text/javascript; charset=utf-8", true},
@@ -21,12 +15,6 @@ const Asset kAssets[] = {
     {"/favicon.svg", ":/web/favicon.svg", "image/svg+xml", true},
     {"/favicon.ico", ":/web/favicon.svg", "image/svg+xml", true},
 };
-
-QByteArray resource(const char *name)
-{
-    QFile file(QString::fromLatin1(name));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 } // namespace
 
 std::optional<HttpReply> RankingPages::reply(const QHttpServerRequest &request)
@@ -41,8 +29,5 @@ std::optional<HttpReply> RankingPages::reply(const QHttpServerRequest &request)
                         query.queryItemValue(QStringLiteral("bogen"), QUrl::FullyDecoded));
         return HttpReply{200, "application/json; charset=utf-8", body.json, false, body.deflated};
     }
-    for (const Asset &asset : kAssets)
-        if (path == QLatin1String(asset.path))
-            return HttpReply{200, asset.type, resource(asset.resource), asset.cacheable};
-    return std::nullopt;
+    return PageAssets::reply(path, kAssets);
 }

@@ -6,12 +6,11 @@
 #include "manager/web/LiveResults.h"
 #include "manager/web/LiveServer.h"
 #include "tests/manager/core/evaluation/EvaluationFixture.h"
+#include "tests/manager/web/LiveClients.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -26,27 +25,12 @@ Q_DECLARE_METATYPE(EvaluationFixture::Row)
 namespace {
 const QHostAddress kLoopback(QHostAddress::LocalHost);
 
-struct Answer {
-    int status = 0;
-    QByteArray body;
-    QHash<QByteArray, QByteArray> headers; // names in lower case
-};
+using LiveClients::Answer;
+using LiveClients::Page;
 
 Answer get(quint16 port, const QString &path, const QByteArray &verb = "GET")
 {
-    QNetworkAccessManager net;
-    QNetworkRequest request(QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(port).arg(path)));
-    QNetworkReply *reply = net.sendCustomRequest(request, verb);
-    QSignalSpy done(reply, &QNetworkReply::finished);
-    if (!done.wait(10000))
-        return {};
-    Answer a;
-    a.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    a.body = reply->readAll();
-    for (const auto &[name, value] : reply->rawHeaderPairs())
-        a.headers.insert(name.toLower(), value);
-    reply->deleteLater();
-    return a;
+    return LiveClients::ask(port, path, verb);
 }
 
 QJsonObject ranking(quint16 port)
@@ -373,17 +357,6 @@ void TestLiveServer::connectionsBeyondTheBoundAreClosed()
 }
 
 namespace {
-struct Page {
-    QWebSocket socket;
-    QList<QString> messages;
-    explicit Page(quint16 port, const QString &path = QStringLiteral("/api/live"))
-    {
-        QObject::connect(&socket, &QWebSocket::textMessageReceived,
-                         [this](const QString &m) { messages << m; });
-        socket.open(QUrl(QStringLiteral("ws://127.0.0.1:%1%2").arg(port).arg(path)));
-    }
-};
-
 void writeDayOne(const QString &path, const QString &name, int points)
 {
     auto file = TournamentFile::open(path);

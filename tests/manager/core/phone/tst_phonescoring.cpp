@@ -14,6 +14,7 @@
 #include "manager/store/PhoneScoringTables.h"
 #include "manager/store/StoreError.h"
 #include "manager/store/TournamentFile.h"
+#include "tests/manager/core/phone/PhoneFixture.h"
 #include "tests/support/PdfReadback.h"
 #include "tests/support/TestSupport.h"
 
@@ -24,93 +25,9 @@
 #include <QSqlRecord>
 #include <QtTest>
 
+using namespace PhoneFixture;
+
 namespace {
-
-// One value of an entry: archer (index into the fixture's archers), day, target, points.
-struct Value {
-    int archer;
-    int day;
-    int target;
-    int points;
-};
-
-// A tournament with three archers in group 2 (Anna both days, Bert day 1, Cora day 2) and one in
-// group 5 (Dora).
-struct Fixture {
-    QTemporaryDir dir;
-    std::unique_ptr<TournamentFile> file;
-    QList<ArcherId> ids;
-    TournamentSettings settings;
-
-    explicit Fixture(int dauer = 2, int anzZiele = 10, const QString &name = "t.tm3")
-    {
-        file = TournamentFile::open(TestSupport::copyTemplate(dir, "Korvane.abs", name));
-        settings.name = QStringLiteral("Test");
-        settings.dauer = dauer;
-        settings.anzZiele = anzZiele;
-        settings.ziele = {QStringLiteral("Hirsch"), QStringLiteral("Bär")};
-        file->saveSettings(settings);
-        const std::pair<const char *, int> rows[] = {
-            {"Anna", 12}, {"Bert", 1}, {"Cora", 2}, {"Dora", 12}};
-        for (const auto &[n, days] : rows) {
-            Archer a;
-            a.name = QString::fromUtf8(n);
-            a.anwTage = dauer == 1 ? 1 : days;
-            a.gruppe = a.name == "Dora" ? 5 : 2;
-            ids << file->insertArcher(a);
-        }
-    }
-    QString token(int gruppe, int tag)
-    {
-        for (const GroupAccess &a : GroupAccesses::ensureAll(*file, settings))
-            if (a.gruppe == gruppe && a.tag == tag)
-                return a.token;
-        return {};
-    }
-    PhoneEntry::Outcome enter(const Value &v, const QString &entry = {})
-    {
-        const QString id = entry.isEmpty() ? QUuid::createUuid().toString() : entry;
-        return PhoneEntry::apply(*file, token(2, v.day),
-                                 {id, ids.at(v.archer), v.day, v.target, v.points, "phone-a"});
-    }
-    // The calculator's way: rows made on first opening, values typed, "Übernehmen".
-    void calculate(const Value &v)
-    {
-        QList<TargetPoints> rows =
-            ResultsStore::openTargetRows(*file, ids.at(v.archer), settings.anzZiele);
-        for (TargetPoints &row : rows)
-            if (row.nr == v.target) {
-                (v.day == 2 ? row.tag2 : row.tag1) = v.points;
-                ResultsStore::saveTargetRow(*file, row);
-            }
-        ResultsStore::takeOver(*file, ids.at(v.archer), CalculatorSums::of(rows),
-                               EnteredDays::of(file->targetPoints(ids.at(v.archer))));
-    }
-    // Schütze and Punkte as stored, every column.
-    QStringList points()
-    {
-        QStringList out;
-        for (const char *sql : {"SELECT * FROM \"Schütze\" ORDER BY \"ID\"",
-                                "SELECT * FROM \"Punkte\" ORDER BY rowid"}) {
-            QSqlQuery q = file->db().exec(QString::fromUtf8(sql));
-            while (q.next()) {
-                QStringList row;
-                for (int i = 0; i < q.record().count(); ++i)
-                    row << (q.value(i).isNull() ? QStringLiteral("∅") : q.value(i).toString());
-                out << row.join('|');
-            }
-        }
-        return out;
-    }
-    QStringList tables()
-    {
-        QStringList names;
-        QSqlQuery q = file->db().exec("SELECT name FROM sqlite_master ORDER BY name");
-        while (q.next())
-            names << q.value(0).toString();
-        return names;
-    }
-};
 
 QByteArray body(const QJsonObject &o)
 {

@@ -1,0 +1,1 @@
+// The scoring page of one group.

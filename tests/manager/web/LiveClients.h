@@ -1,0 +1,56 @@
+#pragma once
+
+// Clients of the pages' server on loopback, as a browser is: a request that waits for its
+// answer, and a page that holds the push connection open and keeps what it is sent.
+
+#include <QByteArray>
+#include <QHash>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QSignalSpy>
+#include <QString>
+#include <QUrl>
+#include <QWebSocket>
+
+namespace LiveClients {
+
+struct Answer {
+    int status = 0;
+    QByteArray body;
+    QHash<QByteArray, QByteArray> headers; // names in lower case
+};
+
+inline Answer ask(quint16 port, const QString &path, const QByteArray &verb = "GET",
+                  const QByteArray &body = {}, const QByteArray &type = {})
+{
+    QNetworkAccessManager net;
+    QNetworkRequest request(QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(port).arg(path)));
+    if (!type.isEmpty())
+        request.setHeader(QNetworkRequest::ContentTypeHeader, type);
+    QNetworkReply *reply = body.isEmpty() ? net.sendCustomRequest(request, verb)
+                                          : net.sendCustomRequest(request, verb, body);
+    QSignalSpy done(reply, &QNetworkReply::finished);
+    if (!done.wait(10000))
+        return {};
+    Answer a;
+    a.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    a.body = reply->readAll();
+    for (const auto &[name, value] : reply->rawHeaderPairs())
+        a.headers.insert(name.toLower(), value);
+    reply->deleteLater();
+    return a;
+}
+
+// A page with its push connection open, keeping every message.
+struct Page {
+    QWebSocket socket;
+    QList<QString> messages;
+    explicit Page(quint16 port, const QString &path = QStringLiteral("/api/live"))
+    {
+        QObject::connect(&socket, &QWebSocket::textMessageReceived,
+                         [this](const QString &m) { messages << m; });
+        socket.open(QUrl(QStringLiteral("ws://127.0.0.1:%1%2").arg(port).arg(path)));
+    }
+};
+
+} // namespace LiveClients
