@@ -17,6 +17,7 @@ LiveControl::LiveControl(Session &session, QObject *parent)
     connect(&session, &Session::tournamentClosed, this, &LiveControl::apply);
     connect(m_live, &LiveResults::runningChanged, this, &LiveControl::stateChanged);
     connect(m_live, &LiveResults::viewersChanged, this, &LiveControl::stateChanged);
+    connect(m_live, &LiveResults::entriesStored, this, &LiveControl::pointsArrived);
 }
 
 LiveControl::~LiveControl()

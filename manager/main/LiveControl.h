@@ -1,5 +1,7 @@
 #pragma once
 
+#include "manager/store/Records.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -41,6 +43,8 @@ public:
 
 signals:
     void stateChanged();
+    // A group's phone stored points of these archers.
+    void pointsArrived(const QList<ArcherId> &archers);
 
 private:
     void apply();

@@ -2,9 +2,12 @@
 // with its QR code, the open pages counted, the pages told of the desk's saves, and every
 // connection closed when switched off or when the tournament closes.
 #include "manager/core/phone/GroupAccesses.h"
+#include "manager/core/results/ResultsRules.h"
 #include "manager/main/LiveControl.h"
 #include "manager/main/TLiveFRM.h"
 #include "manager/main/TMainForm.h"
+#include "manager/results/ResultsTableModel.h"
+#include "manager/results/TErgebnisFRM.h"
 #include "manager/store/PhoneScoringTables.h"
 #include "manager/store/TournamentFile.h"
 #include "tests/support/MainFormFixture.h"
@@ -12,6 +15,8 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QMenu>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -82,6 +87,7 @@ private slots:
     void switchedOffAndClosedTournamentCloseEveryConnection();
     void portInUseIsSaid();
     void groupLinksShownAndRenewed();
+    void phoneEntryReachesTheResultsDesk();
 };
 
 void TestLiveDialog::menuEntry()
@@ -238,6 +244,44 @@ void TestLiveDialog::groupLinksShownAndRenewed()
     // Switched off: cards go back to the settings (none here).
     dialog.findChild<QCheckBox *>("EinCB")->click();
     QVERIFY(!GroupAccesses::served());
+}
+
+void TestLiveDialog::phoneEntryReachesTheResultsDesk()
+{
+    const quint16 port = freePort();
+    qputenv("KORVANE_LIVE_PORT", QByteArray::number(port));
+    MainFormFixture fx;
+    Archer grouped = archer();
+    grouped.gruppe = 2;
+    fx.openTournament(fx.makeTournament("Live.tm3", settings(), {grouped}));
+    auto *live = fx.form->findChild<LiveControl *>();
+    QVERIFY(live->isRunning());
+    fx.form->ShowChildWindow(ChildKind::Ergebnis);
+    auto *results = fx.child<TErgebnisFRM>(ChildKind::Ergebnis);
+    QVERIFY(results);
+    const ArcherId id = fx.session->tournament()->archers().first().id;
+    const int row = results->model()->rowOf(id);
+    QVERIFY(row >= 0);
+
+    QString link;
+    for (const LiveControl::GroupLink &l : live->groupLinks())
+        if (l.gruppe == 2)
+            link = l.link;
+    const QString path = QUrl(link).path().replace(QLatin1String("/g/"), QLatin1String("/api/g/"));
+    QNetworkAccessManager net;
+    QNetworkRequest request(QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(port).arg(path)));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    const QByteArray body =
+        QStringLiteral(R"({"entry":"e1","archer":%1,"day":1,"target":2,"value":18})")
+            .arg(id)
+            .toUtf8();
+    std::unique_ptr<QNetworkReply> reply(net.post(request, body));
+    QTRY_VERIFY_WITH_TIMEOUT(reply->isFinished(), 5000);
+    QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+    // The desk shows the phone's total without being asked.
+    QTRY_COMPARE_WITH_TIMEOUT(
+        results->model()->index(row, ResultsRules::Tag1Column).data().toString(),
+        QStringLiteral("18"), 1000);
 }
 
 QTEST_MAIN(TestLiveDialog)
