@@ -6,28 +6,23 @@
 // The pages are a second process (this program with --pages), so that their work and memory are
 // not the server's.
 #include "bench/BenchSupport.h"
+#include "bench/LiveBench.h"
 #include "manager/store/TournamentFile.h"
 #include "manager/web/LiveResults.h"
 #include "manager/web/LiveServer.h"
 
-#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QTcpSocket>
-#include <QThread>
 #include <QTimer>
 #include <QWebSocket>
-#include <arpa/inet.h>
 #include <atomic>
 #include <benchmark/benchmark.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <thread>
-#include <time.h>
-#include <unistd.h>
+
+using namespace LiveBench;
 
 namespace {
 
@@ -51,39 +46,10 @@ QString liveTournament()
 // One blocking GET from another thread (the server's loop must keep running): whole answer.
 qint64 fetchRanking(quint16 port)
 {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(port);
-    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<sockaddr *>(&to), sizeof to) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    const char request[] = "GET /api/ranking HTTP/1.1\r\nHost: b\r\nAccept-Encoding: deflate\r\n"
-                           "Connection: close\r\n\r\n";
-    if (::send(fd, request, sizeof request - 1, 0) < 0) {
-        ::close(fd);
-        return -1;
-    }
-    qint64 total = 0;
-    char buffer[65536];
-    for (ssize_t n; (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;)
-        total += n;
-    ::close(fd);
-    return total;
-}
-
-// Runs `work` on a thread while this thread's event loop serves; returns when it is done.
-void whileServing(const std::function<void()> &work)
-{
-    QEventLoop loop;
-    std::thread t([&] {
-        work();
-        QMetaObject::invokeMethod(&loop, "quit", Qt::QueuedConnection);
-    });
-    loop.exec();
-    t.join();
+    return LiveBench::exchange(
+               port, "GET /api/ranking HTTP/1.1\r\nHost: b\r\nAccept-Encoding: deflate\r\n"
+                     "Connection: close\r\n\r\n")
+        .size();
 }
 
 void saveOne(TournamentFile &file, ArcherId id, int round)
@@ -212,13 +178,6 @@ struct Pages {
     }
 };
 
-qint64 threadCpuNs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
-}
-
 qint64 rssKb()
 {
     QFile status(QStringLiteral("/proc/self/status"));
@@ -227,13 +186,6 @@ qint64 rssKb()
         if (line.startsWith("VmRSS:"))
             return line.mid(6).trimmed().split(' ').first().toLongLong();
     return 0;
-}
-
-void serveFor(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
 }
 
 void BM_SaveReaches200Pages(benchmark::State &state)
@@ -284,38 +236,14 @@ void BM_LoopPauseAt10SavesPerSecond(benchmark::State &state)
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
             }
         });
-        // Two figures: the longest gap between ticks of a 1 ms timer (wall time, which on a
-        // busy machine includes the time the thread was not scheduled at all), and the longest
-        // stretch the loop worked between two waits, in this thread's own CPU time.
-        QElapsedTimer clock;
-        qint64 last = 0, longest = 0, busySince = -1, busiest = 0;
-        QTimer tick;
-        tick.setTimerType(Qt::PreciseTimer);
-        tick.setInterval(1);
-        QObject::connect(&tick, &QTimer::timeout, [&] {
-            const qint64 now = clock.nsecsElapsed();
-            longest = std::max(longest, now - last);
-            last = now;
-        });
-        auto *dispatcher = QAbstractEventDispatcher::instance();
-        const auto awake = QObject::connect(dispatcher, &QAbstractEventDispatcher::awake,
-                                            [&] { busySince = threadCpuNs(); });
-        const auto blocks =
-            QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [&] {
-                if (busySince >= 0)
-                    busiest = std::max(busiest, threadCpuNs() - busySince);
-                busySince = -1;
-            });
-        clock.start();
-        tick.start();
+        LiveBench::LoopWatch watch;
+        watch.start();
         serveFor(5000);
-        tick.stop();
-        QObject::disconnect(awake);
-        QObject::disconnect(blocks);
+        watch.stop();
         stop = true;
         whileServing([&] { desk.join(); });
-        worst = std::max(worst, double(longest) / 1e6);
-        worstBusy = std::max(worstBusy, double(busiest) / 1e6);
+        worst = std::max(worst, watch.longestPauseMs());
+        worstBusy = std::max(worstBusy, watch.longestBusyCpuMs());
         pushes = pages.lines.size() - 2;
     }
     state.counters["longest_pause_ms"] = worst;

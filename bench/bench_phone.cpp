@@ -2,40 +2,16 @@
 // (on disk when the call returns) as a phone sends it, and the second scorer's check over every
 // entry of the day, for one archer after a save and for all of them before a ranking.
 #include "bench/BenchSupport.h"
-#include "manager/core/phone/GroupAccesses.h"
+#include "bench/PhoneBench.h"
 #include "manager/core/phone/PhoneEntry.h"
 #include "manager/core/phone/ScoreCheck.h"
-#include "manager/store/TournamentFile.h"
 
-#include <QUuid>
 #include <benchmark/benchmark.h>
 
 namespace {
 
-constexpr int kArchers = 2000;
-
-struct Phones {
-    std::unique_ptr<TournamentFile> file;
-    QHash<int, QString> tokens; // group → token of day 1
-    QList<Archer> archers;
-
-    explicit Phones(const QString &name)
-        : file(TournamentFile::open(BenchSupport::tournamentWith(name, kArchers)))
-    {
-        for (const GroupAccess &a : GroupAccesses::ensureAll(*file, file->settings()))
-            if (a.tag == 1)
-                tokens.insert(a.gruppe, a.token);
-        archers = file->archers();
-    }
-    bool enter(int i)
-    {
-        const Archer &a = archers.at(i % archers.size());
-        const PhoneEntry::Request r{
-            QUuid::createUuid().toString(), a.id, 1, 1 + (i / 7) % 56, i % 21,
-            QStringLiteral("bench")};
-        return PhoneEntry::apply(*file, tokens.value(a.gruppeOrZero()), r).ok();
-    }
-};
+using PhoneBench::kArchers;
+using PhoneBench::Phones;
 
 void BM_PhoneEntry(benchmark::State &state)
 {

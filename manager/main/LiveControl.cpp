@@ -1,9 +1,12 @@
 #include "manager/main/LiveControl.h"
 
+#include "manager/core/phone/GroupAccesses.h"
 #include "manager/session/Session.h"
 #include "manager/store/TournamentFile.h"
 #include "manager/web/LiveResults.h"
 #include "manager/web/LiveSettings.h"
+
+#include <QUrl>
 
 LiveControl::LiveControl(Session &session, QObject *parent)
     : QObject(parent), m_session(session), m_live(new LiveResults({}, this)),
@@ -14,9 +17,13 @@ LiveControl::LiveControl(Session &session, QObject *parent)
     connect(&session, &Session::tournamentClosed, this, &LiveControl::apply);
     connect(m_live, &LiveResults::runningChanged, this, &LiveControl::stateChanged);
     connect(m_live, &LiveResults::viewersChanged, this, &LiveControl::stateChanged);
+    connect(m_live, &LiveResults::entriesStored, this, &LiveControl::pointsArrived);
 }
 
-LiveControl::~LiveControl() = default;
+LiveControl::~LiveControl()
+{
+    GroupAccesses::setServedHere(std::nullopt);
+}
 
 QString LiveControl::setOn(bool on)
 {
@@ -30,6 +37,7 @@ void LiveControl::apply()
     m_problem.clear();
     if (!m_on || !m_session.isOpen()) {
         m_live->stop();
+        GroupAccesses::setServedHere(std::nullopt);
         emit stateChanged();
         return;
     }
@@ -39,6 +47,11 @@ void LiveControl::apply()
                            &m_problem))
             m_on = false;
     }
+    // Cards printed while the pages are served here carry this server's address.
+    GroupAccesses::setServedHere(
+        m_live->isRunning()
+            ? std::optional(GroupAccesses::Served{QUrl(pageAddress()).host(), m_live->port()})
+            : std::nullopt);
     emit stateChanged();
 }
 
@@ -56,4 +69,27 @@ QString LiveControl::pageAddress() const
 int LiveControl::viewers() const
 {
     return m_live->viewers();
+}
+
+template <typename Accesses> QList<LiveControl::GroupLink> LiveControl::linksOf(Accesses accesses)
+{
+    QList<GroupLink> links;
+    const std::optional<GroupAccesses::Served> served = GroupAccesses::served();
+    if (!isRunning() || !served || !m_session.isOpen())
+        return links;
+    TournamentFile &file = *m_session.tournament();
+    for (const GroupAccess &a : accesses(file, file.settings()))
+        links << GroupLink{a.gruppe, a.tag,
+                           GroupAccesses::link(served->address, served->port, a.token)};
+    return links;
+}
+
+QList<LiveControl::GroupLink> LiveControl::groupLinks()
+{
+    return linksOf(&GroupAccesses::ensureAll);
+}
+
+QList<LiveControl::GroupLink> LiveControl::renewGroupLinks()
+{
+    return linksOf(&GroupAccesses::renewAll);
 }

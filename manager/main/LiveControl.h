@@ -1,5 +1,8 @@
 #pragma once
 
+#include "manager/store/Records.h"
+
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -25,11 +28,27 @@ public:
     // Why the last start failed, "" when it did not.
     QString problem() const { return m_problem; }
 
+    // The link of one group's scoring page for one day.
+    struct GroupLink {
+        int gruppe = 0;
+        int tag = 1;
+        QString link;
+    };
+    // The links of every group and day while running; a group without an access gets one now.
+    // Empty when not running. Throws StoreError.
+    QList<GroupLink> groupLinks();
+    // New accesses for every group and day: the old links and the QR codes of the cards printed
+    // so far stop working at once. Throws StoreError.
+    QList<GroupLink> renewGroupLinks();
+
 signals:
     void stateChanged();
+    // A group's phone stored points of these archers.
+    void pointsArrived(const QList<ArcherId> &archers);
 
 private:
     void apply();
+    template <typename Accesses> QList<GroupLink> linksOf(Accesses accesses);
 
     Session &m_session;
     LiveResults *m_live;

@@ -2,12 +2,16 @@
 
 #include <QDialog>
 
-class LiveControl;
+#include "manager/main/LiveControl.h"
+
 class QCheckBox;
+class QGroupBox;
 class QLabel;
+class QTableWidget;
 
 // "Live-Ergebnisse im Netz": on or off, the address to open, its QR code to hold up or print,
-// and how many pages are open right now.
+// how many pages are open right now, and the links of the groups' scoring pages (each group's QR
+// code at a click), which can be renewed when a link got into the wrong hands.
 class TLiveFRM : public QDialog {
     Q_OBJECT
 public:
@@ -15,8 +19,14 @@ public:
 
 private:
     void showState();
+    void showLinks(const QList<LiveControl::GroupLink> &links);
+    void showQr(int row);
+    void renew();
 
     LiveControl &m_live;
     QCheckBox *m_ein;
-    QLabel *m_adresse, *m_qr, *m_zuschauer, *m_problem;
+    QLabel *m_adresse, *m_qr, *m_qrText, *m_zuschauer, *m_problem;
+    QGroupBox *m_handy;
+    QTableWidget *m_gruppen;
+    QList<LiveControl::GroupLink> m_links;
 };

@@ -10,6 +10,7 @@
 #include "manager/main/FunctionButtons.h"
 #include "manager/main/OnlineUpdate.h"
 #include "manager/main/TAboutBox.h"
+#include "manager/results/TErgebnisFRM.h"
 #include "manager/session/Session.h"
 #include "manager/store/StoreError.h"
 #include "manager/store/TournamentFile.h"
@@ -227,6 +228,11 @@ void TMainForm::buildMenus()
     neu->setObjectName(QStringLiteral("NeuSzarten1"));
     connect(neu, &QAction::triggered, &m_session.link(), &StationLink::NeuStarten1Click);
     m_live = new LiveControl(m_session, this);
+    // Points from the groups' phones show in the results desk at once.
+    connect(m_live, &LiveControl::pointsArrived, this, [this](const QList<ArcherId> &archers) {
+        if (auto *results = qobject_cast<TErgebnisFRM *>(childWindow(ChildKind::Ergebnis)))
+            results->pointsArrived(archers);
+    });
     QAction *live = m_netzwerk->addAction(QStringLiteral("Live-Ergebnisse im Netz…"));
     live->setObjectName(QStringLiteral("LiveErgebnisse1"));
     connect(live, &QAction::triggered, this, [this] {

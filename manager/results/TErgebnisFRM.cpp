@@ -551,6 +551,24 @@ void TErgebnisFRM::updateDifferencesOf(ArcherId id)
     GridLook::showCurrent(m_grid);
 }
 
+void TErgebnisFRM::pointsArrived(const QList<ArcherId> &ids)
+{
+    if (!tournament() || m_reloading)
+        return;
+    for (const ArcherId id : ids) {
+        if (m_model->rowOf(id) < 0)
+            continue;
+        try {
+            if (const std::optional<ResultRow> stored = ResultsStore::row(*tournament(), id))
+                m_model->replaceRow(*stored);
+        } catch (const StoreError &) {
+            // Shown with the next reload; the grid stays as it is meanwhile.
+            continue;
+        }
+        updateDifferencesOf(id);
+    }
+}
+
 void TErgebnisFRM::AbweichungClick()
 {
     const int row = m_grid->currentIndex().row();

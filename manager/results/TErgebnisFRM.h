@@ -39,6 +39,9 @@ public:
     void Punkterechner1Click(const QModelIndex &index);
     // The desk chooses between the phone's and the card's total of the current archer.
     void AbweichungClick();
+    // Points of these archers were written elsewhere (a group's phone): their rows show the new
+    // sums and marks at once; the cursor stays where it is.
+    void pointsArrived(const QList<ArcherId> &ids);
 
     ResultsTableModel *model() const { return m_model; }
     PointsGrid *grid() const { return m_grid; }

@@ -297,9 +297,17 @@ void Database::writeSingleRow(const QString &table, const QVariantMap &values)
 
 void Database::begin()
 {
-    if (m_depth == 0 && !handle().transaction())
-        throw StoreError(QStringLiteral("Datenbankfehler in „%1“: %2")
-                             .arg(m_path, engineText(handle().lastError())));
+    if (m_depth == 0) {
+        QSqlQuery immediate(handle());
+        const bool begun = std::exchange(m_immediate, false)
+                               ? immediate.exec(QStringLiteral("BEGIN IMMEDIATE"))
+                               : handle().transaction();
+        if (!begun)
+            throw StoreError(QStringLiteral("Datenbankfehler in „%1“: %2")
+                                 .arg(m_path, engineText(immediate.lastError().isValid()
+                                                             ? immediate.lastError()
+                                                             : handle().lastError())));
+    }
     ++m_depth;
 }
 

@@ -54,6 +54,15 @@ public:
     // the table is empty, as editing an empty single-row table does.
     void writeSingleRow(const QString &table, const QVariantMap &values);
 
+    // A transaction that takes the file's write lock at its start: it waits (up to the busy
+    // timeout) for another connection's write to end, where a transaction that read first would
+    // fail at once when it comes to write. Inside another transaction it joins that one.
+    template <typename F> void writeTransaction(F &&work)
+    {
+        m_immediate = m_depth == 0;
+        transaction(std::forward<F>(work));
+    }
+
     // Told after every committed write, with the tables it changed: at once for a statement
     // outside a transaction, when the outermost transaction commits for the statements inside
     // it, never for a write that was rolled back.
@@ -76,8 +85,9 @@ private:
     QString m_connection;
     QString m_path;
     bool m_open = false;
-    int m_depth = 0;         // transactions inside transactions join the outermost one
-    QSet<QString> m_written; // tables changed by the transaction under way
+    int m_depth = 0;          // transactions inside transactions join the outermost one
+    bool m_immediate = false; // the next outermost transaction takes the write lock at once
+    QSet<QString> m_written;  // tables changed by the transaction under way
     // Writes prepared on this connection, by their text. A write runs to its end (and SQLite
     // resets it there), so a kept statement holds no lock between its runs.
     QHash<QString, QSqlQuery> m_statements;

@@ -1,6 +1,6 @@
 #include "manager/web/GroupScoringPages.h"
 
-#include "manager/web/GroupScoringStore.h"
+#include "manager/web/GroupScoringQueue.h"
 #include "manager/web/LiveServer.h"
 #include "manager/web/PageAssets.h"
 
@@ -47,39 +47,44 @@ HttpReply unknownTokenPage()
 }
 } // namespace
 
-GroupScoringPages::GroupScoringPages(GroupScoringStore &store, const LiveLimits &limits,
-                                     QObject *parent)
-    : QObject(parent), m_store(store), m_limit(limits.phoneWriteBurst, limits.phoneWritesPerSecond)
+GroupScoringPages::GroupScoringPages(GroupScoringQueue &file, const LiveLimits &limits)
+    : m_file(file), m_limit(limits.phoneWriteBurst, limits.phoneWritesPerSecond)
 {
     m_clock.start();
 }
 
-std::optional<HttpReply> GroupScoringPages::reply(const QHttpServerRequest &request)
+std::optional<HttpReply> GroupScoringPages::reply(const QHttpServerRequest &request,
+                                                  const Later &later)
 {
     const QString path = request.url().path();
     const QHttpServerRequest::Method method = request.method();
     if (const std::optional<QString> token = tokenOf(path, QLatin1StringView("/api/g/"))) {
         if (method == QHttpServerRequest::Method::Post)
-            return post(*token, request);
+            return post(*token, request, later);
         if (method != QHttpServerRequest::Method::Get)
             return std::nullopt;
-        const GroupScoringStore::Page page = m_store.page(*token);
-        return json(page.status, page.json);
+        m_file.page(*token, [later](const GroupScoringStore::Page &page) {
+            later(json(page.status, page.json));
+        });
+        return HttpReply::later();
     }
     if (method != QHttpServerRequest::Method::Get)
         return std::nullopt;
     if (const std::optional<QString> token = tokenOf(path, QLatin1StringView("/g/"))) {
-        if (!m_store.knows(*token))
-            return unknownTokenPage();
-        return HttpReply{200, "text/html; charset=utf-8", PageAssets::resource(":/web/gruppe.html"),
-                         false};
+        m_file.knows(*token, [later](bool known) {
+            later(known ? HttpReply{200, "text/html; charset=utf-8",
+                                    PageAssets::resource(":/web/gruppe.html"), false}
+                        : unknownTokenPage());
+        });
+        return HttpReply::later();
     }
     if (path.startsWith(QLatin1String("/g/")))
         return unknownTokenPage();
     return PageAssets::reply(path, kAssets);
 }
 
-HttpReply GroupScoringPages::post(const QString &token, const QHttpServerRequest &request)
+HttpReply GroupScoringPages::post(const QString &token, const QHttpServerRequest &request,
+                                  const Later &later)
 {
     if (!request.value("content-type").toLower().startsWith("application/json"))
         return message(415, QStringLiteral("Die Anfrage ist kein Eintrag im JSON-Format."));
@@ -94,12 +99,10 @@ HttpReply GroupScoringPages::post(const QString &token, const QHttpServerRequest
     if (const auto *refusal = std::get_if<PhoneEntry::Outcome>(&parsed))
         return message(refusal->httpStatus(), refusal->message);
     const PhoneEntry::Request &entry = std::get<PhoneEntry::Request>(parsed);
-    const GroupScoringStore::Written written = m_store.store({{token, entry}});
-    const PhoneEntry::Outcome &outcome = written.outcomes.first();
-    if (!written.groups.isEmpty())
-        emit stored(written.groups, written.archers, written.othersWrote);
-    if (!outcome.ok())
-        return message(outcome.httpStatus(), outcome.message);
-    return json(200,
-                QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("entry"), entry.entry}});
+    m_file.write({token, entry}, [later, id = entry.entry](const PhoneEntry::Outcome &outcome) {
+        later(outcome.ok()
+                  ? json(200, {{QStringLiteral("ok"), true}, {QStringLiteral("entry"), id}})
+                  : message(outcome.httpStatus(), outcome.message));
+    });
+    return HttpReply::later();
 }

@@ -6,32 +6,23 @@
 #include "manager/web/RouteSet.h"
 
 #include <QElapsedTimer>
-#include <QList>
-#include <QObject>
-#include <QSet>
 
-class GroupScoringStore;
+class GroupScoringQueue;
 
 // The scoring pages of the groups: "/g/<token>" (the page, for a group's phones), its script
 // and style, and "/api/g/<token>": GET the group's archers, targets and stored values, POST one
 // entry {"entry", "archer", "day", "target", "value", "device"?}. A token is 26 characters of
-// base 32; any other path under them is not served. Writes per token are limited.
-class GroupScoringPages : public QObject, public RouteSet {
-    Q_OBJECT
+// base 32; any other path under them is not served. Writes per token are limited. Whatever
+// needs the file is answered later, when the file's thread has it.
+class GroupScoringPages : public RouteSet {
 public:
-    GroupScoringPages(GroupScoringStore &store, const LiveLimits &limits,
-                      QObject *parent = nullptr);
-    std::optional<HttpReply> reply(const QHttpServerRequest &request) override;
-
-signals:
-    // Entries were stored: the groups whose values changed, the archers whose points changed,
-    // and whether another connection wrote the file meanwhile (then anything may have changed).
-    void stored(const QSet<int> &groups, const QList<ArcherId> &archers, bool othersWrote);
+    GroupScoringPages(GroupScoringQueue &file, const LiveLimits &limits);
+    std::optional<HttpReply> reply(const QHttpServerRequest &request, const Later &later) override;
 
 private:
-    HttpReply post(const QString &token, const QHttpServerRequest &request);
+    HttpReply post(const QString &token, const QHttpServerRequest &request, const Later &later);
 
-    GroupScoringStore &m_store;
+    GroupScoringQueue &m_file;
     WriteLimit m_limit;
     QElapsedTimer m_clock;
 };

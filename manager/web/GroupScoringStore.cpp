@@ -89,7 +89,7 @@ GroupScoringStore::Written GroupScoringStore::store(const QList<Write> &writes,
         return w;
     }
     try {
-        m_file->db().transaction([&] {
+        m_file->db().writeTransaction([&] {
             w.othersWrote = dataVersion() != m_version;
             for (const Write &write : writes) {
                 const PhoneEntry::Outcome o =

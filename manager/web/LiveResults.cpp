@@ -1,7 +1,7 @@
 #include "manager/web/LiveResults.h"
 
 #include "manager/web/GroupScoringPages.h"
-#include "manager/web/GroupScoringStore.h"
+#include "manager/web/GroupScoringQueue.h"
 #include "manager/web/LiveServer.h"
 #include "manager/web/PushChannel.h"
 #include "manager/web/RankingFeed.h"
@@ -16,7 +16,7 @@ LiveResults::LiveResults(const LiveLimits &limits, QObject *parent)
     : QObject(parent), m_feed(std::make_unique<RankingFeed>()),
       m_push(std::make_unique<PushChannel>(limits)),
       m_pages(std::make_unique<RankingPages>(*m_feed)),
-      m_scoring(std::make_unique<GroupScoringStore>()),
+      m_scoring(std::make_unique<GroupScoringQueue>()),
       m_groupPages(std::make_unique<GroupScoringPages>(*m_scoring, limits)),
       m_server(std::make_unique<LiveServer>(limits))
 {
@@ -25,7 +25,7 @@ LiveResults::LiveResults(const LiveLimits &limits, QObject *parent)
     m_server->addPushPath(RankingPages::kPushPath, m_push.get(),
                           [this] { return m_feed->notice(); });
     connect(m_feed.get(), &RankingFeed::changed, this, &LiveResults::announce);
-    connect(m_groupPages.get(), &GroupScoringPages::stored, this, &LiveResults::phoneEntriesStored);
+    connect(m_scoring.get(), &GroupScoringQueue::stored, this, &LiveResults::phoneEntriesStored);
     connect(m_push.get(), &PushChannel::countChanged, this, &LiveResults::viewersChanged);
 }
 

@@ -10,7 +10,7 @@
 #include <memory>
 
 class GroupScoringPages;
-class GroupScoringStore;
+class GroupScoringQueue;
 class LiveServer;
 class PushChannel;
 class RankingFeed;
@@ -57,7 +57,7 @@ private:
     std::unique_ptr<RankingFeed> m_feed;
     std::unique_ptr<PushChannel> m_push;
     std::unique_ptr<RankingPages> m_pages;
-    std::unique_ptr<GroupScoringStore> m_scoring;
+    std::unique_ptr<GroupScoringQueue> m_scoring;
     std::unique_ptr<GroupScoringPages> m_groupPages;
     std::unique_ptr<LiveServer> m_server;
     QHostAddress m_address;

@@ -15,6 +15,31 @@ QByteArray notFoundPage()
         QStringLiteral("Nicht gefunden"), QStringLiteral("Seite nicht gefunden"),
         QStringLiteral("Diese Adresse gibt es hier nicht. <a href=\"/\">Zu den Ergebnissen</a>"));
 }
+
+QByteArray reasonPhrase(int status)
+{
+    switch (status) {
+    case 200:
+        return "OK";
+    case 400:
+        return "Bad Request";
+    case 403:
+        return "Forbidden";
+    case 404:
+        return "Not Found";
+    case 413:
+        return "Payload Too Large";
+    case 415:
+        return "Unsupported Media Type";
+    case 422:
+        return "Unprocessable Entity";
+    case 429:
+        return "Too Many Requests";
+    case 503:
+        return "Service Unavailable";
+    }
+    return {};
+}
 } // namespace
 
 LiveServer::LiveServer(const LiveLimits &limits, QObject *parent)
@@ -115,9 +140,14 @@ bool LiveServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *so
     // follows when the handshake is done (takeWebSockets).
     if (request.value("upgrade").compare("websocket", Qt::CaseInsensitive) == 0)
         return m_push.contains(request.url().path());
+    const RouteSet::Later later = [socket = QPointer<QTcpSocket>(socket)](const HttpReply &reply) {
+        if (socket)
+            sendLater(socket, reply);
+    };
     for (RouteSet *routes : std::as_const(m_routes))
-        if (const std::optional<HttpReply> reply = routes->reply(request)) {
-            send(request, socket, *reply);
+        if (const std::optional<HttpReply> reply = routes->reply(request, later)) {
+            if (!reply->isLater())
+                send(request, socket, *reply);
             return true;
         }
     return false;
@@ -129,30 +159,46 @@ void LiveServer::missingHandler(const QHttpServerRequest &request, QTcpSocket *s
     send(request, socket, HttpReply{404, "text/html; charset=utf-8", page, false});
 }
 
+QList<QPair<QByteArray, QByteArray>> LiveServer::headersOf(const HttpReply &reply, qsizetype length,
+                                                           bool deflated, bool last)
+{
+    QList<QPair<QByteArray, QByteArray>> headers{{"Content-Type", reply.contentType},
+                                                 {"Content-Length", QByteArray::number(length)}};
+    if (deflated)
+        headers.emplaceBack("Content-Encoding", "deflate");
+    if (!reply.deflated.isEmpty())
+        headers.emplaceBack("Vary", "Accept-Encoding");
+    headers << commonHeaders() << reply.headers;
+    headers.emplaceBack("Cache-Control", reply.cacheable ? "max-age=300" : "no-store");
+    if (last)
+        headers.emplaceBack("Connection", "close");
+    return headers;
+}
+
 void LiveServer::send(const QHttpServerRequest &request, QTcpSocket *socket, const HttpReply &reply)
 {
     QHttpServerResponder responder = makeResponder(request, socket);
     const bool deflate =
         !reply.deflated.isEmpty() && request.value("accept-encoding").toLower().contains("deflate");
     const QByteArray &body = deflate ? reply.deflated : reply.body;
-    responder.writeStatusLine(QHttpServerResponder::StatusCode(reply.status));
-    responder.writeHeader("Content-Type", reply.contentType);
-    responder.writeHeader("Content-Length", QByteArray::number(body.size()));
-    if (deflate)
-        responder.writeHeader("Content-Encoding", "deflate");
-    if (!reply.deflated.isEmpty())
-        responder.writeHeader("Vary", "Accept-Encoding");
-    for (const auto &[name, value] : commonHeaders())
-        responder.writeHeader(name, value);
-    for (const auto &[name, value] : reply.headers)
-        responder.writeHeader(name, value);
-    responder.writeHeader("Cache-Control", reply.cacheable ? "max-age=300" : "no-store");
     const bool last = request.value("connection").compare("close", Qt::CaseInsensitive) == 0;
-    if (last)
-        responder.writeHeader("Connection", "close");
+    responder.writeStatusLine(QHttpServerResponder::StatusCode(reply.status));
+    for (const auto &[name, value] : headersOf(reply, body.size(), deflate, last))
+        responder.writeHeader(name, value);
     responder.writeBody(body);
     if (last)
         socket->disconnectFromHost();
+}
+
+void LiveServer::sendLater(QTcpSocket *socket, const HttpReply &reply)
+{
+    QByteArray answer =
+        "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) + "\r\n";
+    for (const auto &[name, value] : headersOf(reply, reply.body.size(), false, true))
+        answer += name + ": " + value + "\r\n";
+    answer += "\r\n" + reply.body;
+    socket->write(answer);
+    socket->disconnectFromHost();
 }
 
 void LiveServer::takeWebSockets()

@@ -57,6 +57,11 @@ private:
         Greeting greeting;
     };
     void send(const QHttpServerRequest &request, QTcpSocket *socket, const HttpReply &reply);
+    // A route's answer given later: written on the socket as it is, the connection closed.
+    static void sendLater(QTcpSocket *socket, const HttpReply &reply);
+    // The headers of an answer whose body has `length` bytes.
+    static QList<QPair<QByteArray, QByteArray>> headersOf(const HttpReply &reply, qsizetype length,
+                                                          bool deflated, bool last);
     void takeWebSockets();
 
     LiveLimits m_limits;

@@ -23,6 +23,10 @@ QString RankingBuilder::open(const QString &path)
     m_poll->setInterval(kPollMs);
     connect(m_poll, &QTimer::timeout, this, &RankingBuilder::check);
     m_poll->start();
+    m_soon = new QTimer(this);
+    m_soon->setSingleShot(true);
+    connect(m_soon, &QTimer::timeout, this, &RankingBuilder::check);
+    m_lastBuild.invalidate();
     check();
     return {};
 }
@@ -31,6 +35,8 @@ void RankingBuilder::close()
 {
     delete m_poll;
     m_poll = nullptr;
+    delete m_soon;
+    m_soon = nullptr;
     m_file.reset();
     m_version = -1;
 }
@@ -43,7 +49,13 @@ void RankingBuilder::check()
         QSqlQuery q = m_file->db().exec(QStringLiteral("PRAGMA data_version"));
         if (!q.next() || q.value(0).toLongLong() == m_version)
             return;
+        if (m_lastBuild.isValid() && m_lastBuild.elapsed() < kMinBuildGapMs) {
+            if (!m_soon->isActive())
+                m_soon->start(int(kMinBuildGapMs - m_lastBuild.elapsed()));
+            return;
+        }
         m_version = q.value(0).toLongLong();
+        m_lastBuild.start();
         build();
     } catch (const StoreError &) {
         // The next look may succeed; the pages keep what they have.

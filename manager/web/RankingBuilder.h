@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QJsonObject>
 #include <QObject>
 #include <QTimer>
@@ -17,6 +18,9 @@ class RankingBuilder : public QObject {
     Q_OBJECT
 public:
     static constexpr int kPollMs = 250;
+    // At most one ranking per this many milliseconds: a change soon after one waits for it (the
+    // pages hear of changes no more often anyway).
+    static constexpr int kMinBuildGapMs = 250;
 
     RankingBuilder();
     ~RankingBuilder() override;
@@ -37,5 +41,7 @@ private:
 
     std::unique_ptr<TournamentFile> m_file;
     QTimer *m_poll = nullptr;
+    QTimer *m_soon = nullptr; // a change that came too soon after the last ranking
+    QElapsedTimer m_lastBuild;
     qint64 m_version = -1;
 };

@@ -18,7 +18,7 @@ const PageAssets::Asset kAssets[] = {
 };
 } // namespace
 
-std::optional<HttpReply> RankingPages::reply(const QHttpServerRequest &request)
+std::optional<HttpReply> RankingPages::reply(const QHttpServerRequest &request, const Later &)
 {
     if (request.method() != QHttpServerRequest::Method::Get)
         return std::nullopt;

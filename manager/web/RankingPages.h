@@ -10,7 +10,7 @@ class RankingFeed;
 class RankingPages : public RouteSet {
 public:
     explicit RankingPages(RankingFeed &feed) : m_feed(feed) {}
-    std::optional<HttpReply> reply(const QHttpServerRequest &request) override;
+    std::optional<HttpReply> reply(const QHttpServerRequest &request, const Later &) override;
 
     // Where pages open their push connection.
     static inline const QString kPushPath = QStringLiteral("/api/live");

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QPair>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -26,12 +27,24 @@ struct HttpReply {
     // empty: always the plain body.
     QByteArray deflated;
     QList<QPair<QByteArray, QByteArray>> headers; // beyond the ones every answer carries
+
+    // What a route set returns when it answers later, through the `later` it was given.
+    static HttpReply later() { return HttpReply(0); }
+    bool isLater() const { return status == 0; }
 };
 
 // A set of paths the server answers, registered on a LiveServer. A set says nothing for a path
 // that is not its own; the next set is asked, and a path no set knows gets the 404 page.
 class RouteSet {
 public:
+    // Gives the answer to a request later, once, on the server's thread; the answer is dropped
+    // when the client has gone meanwhile. The request itself is gone by then: a set keeps what
+    // it needs of it.
+    using Later = std::function<void(const HttpReply &)>;
+
     virtual ~RouteSet() = default;
-    virtual std::optional<HttpReply> reply(const QHttpServerRequest &request) = 0;
+    // The answer to `request`, or HttpReply::later() when the set has kept `later` to answer
+    // with (a set that must wait for something, e.g. the file, never waits in here).
+    virtual std::optional<HttpReply> reply(const QHttpServerRequest &request,
+                                           const Later &later) = 0;
 };

@@ -56,8 +56,23 @@ QString link(const QString &address, int port, const QString &token)
     return QStringLiteral("http://%1:%2/g/%3").arg(address).arg(port).arg(token);
 }
 
+namespace {
+std::optional<Served> &servedHere()
+{
+    static std::optional<Served> here;
+    return here;
+}
+} // namespace
+
+void setServedHere(const std::optional<Served> &here)
+{
+    servedHere() = here;
+}
+
 std::optional<Served> served()
 {
+    if (servedHere())
+        return servedHere();
     bool ok = false;
     const int port =
         Setting::value(QStringLiteral("LivePort"), "KORVANE_LIVE_PORT", QString()).toInt(&ok);

@@ -28,6 +28,9 @@ struct Served {
     int port = 0;
 };
 std::optional<Served> served();
+// This program serves the pages itself now (its live results are switched on): cards printed
+// here carry its own address and port, set or not. Nothing: back to the settings.
+void setServedHere(const std::optional<Served> &here);
 
 // Makes a token for every group and day of the tournament (groups 1 to AnzZiele, days 1 to
 // Dauer) that has none yet, in one transaction; returns them all.

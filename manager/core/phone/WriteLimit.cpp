@@ -2,6 +2,11 @@
 
 #include <cmath>
 
+namespace {
+// Buckets kept before the full ones are forgotten.
+constexpr qsizetype kForgetAbove = 1024;
+} // namespace
+
 WriteLimit::WriteLimit(int burst, double perSecond) : m_burst(burst), m_perSecond(perSecond) {}
 
 double WriteLimit::levelAt(const Bucket &b, qint64 nowMs) const
@@ -12,6 +17,8 @@ double WriteLimit::levelAt(const Bucket &b, qint64 nowMs) const
 bool WriteLimit::take(const QString &token, qint64 nowMs)
 {
     auto it = m_buckets.find(token);
+    if (it == m_buckets.end() && m_buckets.size() >= kForgetAbove)
+        forgetFull(nowMs);
     if (it == m_buckets.end())
         it = m_buckets.insert(token, Bucket{double(m_burst), nowMs});
     const double level = levelAt(*it, nowMs);
@@ -21,6 +28,12 @@ bool WriteLimit::take(const QString &token, qint64 nowMs)
     }
     *it = Bucket{level - 1.0, nowMs};
     return true;
+}
+
+void WriteLimit::forgetFull(qint64 nowMs)
+{
+    m_buckets.removeIf(
+        [&](QHash<QString, Bucket>::iterator it) { return levelAt(it.value(), nowMs) >= m_burst; });
 }
 
 int WriteLimit::retryAfter(const QString &token, qint64 nowMs) const

@@ -14,6 +14,9 @@ public:
     bool take(const QString &token, qint64 nowMs);
     // How long a refused client waits before the next write is allowed, in whole seconds.
     int retryAfter(const QString &token, qint64 nowMs) const;
+    // Tokens with a bucket that is not full; a full one is the same as none and is forgotten
+    // once many are kept, so that writes to ever new tokens cost no memory beyond a while.
+    qsizetype tracked() const { return m_buckets.size(); }
     static QString refusal()
     {
         return QStringLiteral("Zu viele Einträge auf einmal. Bitte kurz warten.");
@@ -25,6 +28,7 @@ private:
         qint64 at = 0;
     };
     double levelAt(const Bucket &b, qint64 nowMs) const;
+    void forgetFull(qint64 nowMs);
 
     int m_burst;
     double m_perSecond;

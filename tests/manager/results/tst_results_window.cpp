@@ -189,6 +189,7 @@ private slots:
     void failedWrite_data();
     void failedWrite();
     void phoneAndCardDisagree();
+    void phoneEntriesShowAtOnce();
 };
 
 void TestResultsWindow::opensWithAllArchers()
@@ -868,6 +869,37 @@ void TestResultsWindow::phoneAndCardDisagree()
     const QList<ScoreEntry> kept = PhoneScoringTables::entries(d.file().db(), 1, 1);
     QCOMPARE(kept.last().source, ScoreEntry::Source::Desk);
     QCOMPARE(kept.last().wert, 46);
+}
+
+void TestResultsWindow::phoneEntriesShowAtOnce()
+{
+    Desk d;
+    d.scan("$5");
+    const QModelIndex cursor = d.current();
+    const int row = d.model()->rowOf(1);
+    QVERIFY(!d.model()->index(row, Tag1Column).data().isValid() ||
+            d.model()->index(row, Tag1Column).data().toString().isEmpty());
+    // The phone's entries come through a connection of their own, as the pages' server writes.
+    {
+        auto phone = TournamentFile::open(d.file().path());
+        QString token;
+        for (const GroupAccess &a : GroupAccesses::ensureAll(*phone, phone->settings()))
+            if (a.gruppe == 2 && a.tag == 1)
+                token = a.token;
+        for (const auto &[target, value] : {std::pair{1, 20}, {2, 18}})
+            QVERIFY(PhoneEntry::apply(*phone, token,
+                                      {QString::number(target), 1, 1, target, value, "phone"})
+                        .ok());
+    }
+    d.frm->pointsArrived({1, 999});
+    QCOMPARE(d.model()->index(row, Tag1Column).data().toString(), QStringLiteral("38"));
+    QCOMPARE(d.current(), cursor);
+    // The card says otherwise: the mark follows the next phone entry at once.
+    d.scan("$1");
+    QTest::keyClick(d.focus(), Qt::Key_Backtab);
+    d.type("40");
+    d.enter();
+    QCOMPARE(d.model()->differences(row).size(), 1);
 }
 
 QTEST_MAIN(TestResultsWindow)

@@ -20,25 +20,38 @@ struct Answer {
     QHash<QByteArray, QByteArray> headers; // names in lower case
 };
 
-inline Answer ask(quint16 port, const QString &path, const QByteArray &verb = "GET",
-                  const QByteArray &body = {}, const QByteArray &type = {})
+// Sends a request through `net` and returns at once; the reply belongs to `net`.
+inline QNetworkReply *send(QNetworkAccessManager &net, quint16 port, const QString &path,
+                           const QByteArray &verb = "GET", const QByteArray &body = {},
+                           const QByteArray &type = {})
 {
-    QNetworkAccessManager net;
     QNetworkRequest request(QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(port).arg(path)));
     if (!type.isEmpty())
         request.setHeader(QNetworkRequest::ContentTypeHeader, type);
-    QNetworkReply *reply = body.isEmpty() ? net.sendCustomRequest(request, verb)
-                                          : net.sendCustomRequest(request, verb, body);
-    QSignalSpy done(reply, &QNetworkReply::finished);
-    if (!done.wait(10000))
-        return {};
+    return body.isEmpty() ? net.sendCustomRequest(request, verb)
+                          : net.sendCustomRequest(request, verb, body);
+}
+
+// The answer of a finished reply.
+inline Answer answerOf(QNetworkReply *reply)
+{
     Answer a;
     a.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     a.body = reply->readAll();
     for (const auto &[name, value] : reply->rawHeaderPairs())
         a.headers.insert(name.toLower(), value);
-    reply->deleteLater();
     return a;
+}
+
+inline Answer ask(quint16 port, const QString &path, const QByteArray &verb = "GET",
+                  const QByteArray &body = {}, const QByteArray &type = {})
+{
+    QNetworkAccessManager net;
+    QNetworkReply *reply = send(net, port, path, verb, body, type);
+    QSignalSpy done(reply, &QNetworkReply::finished);
+    if (!done.wait(10000))
+        return {};
+    return answerOf(reply);
 }
 
 // A page with its push connection open, keeping every message.

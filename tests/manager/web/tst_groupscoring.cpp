@@ -11,8 +11,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QSqlQuery>
 #include <QtTest>
 
 using namespace PhoneFixture;
@@ -90,7 +93,10 @@ private slots:
     void tooManyWritesAreRefused();
     void fileThatRefusesTheWrite();
     void noticeNamesTheGroups();
+    void serverAnswersWhileTheFileIsLocked();
+    void entriesWaitingAreStoredTogether();
     void tokenNeverLogged();
+    void fileWithoutPhoneScoringStaysUnchanged();
 };
 
 void TestGroupScoring::pagesOfAToken_data()
@@ -329,6 +335,87 @@ void TestGroupScoring::noticeNamesTheGroups()
 }
 
 namespace {
+// Holds the file's write lock through the fixture's connection, as a desk's transaction does,
+// until release(); writes nothing.
+struct WriteLock {
+    QSqlDatabase db;
+    explicit WriteLock(Fixture &f) : db(f.file->db().handle())
+    {
+        QSqlQuery q(db);
+        if (!db.transaction() || !q.exec("CREATE TABLE held (x)"))
+            qFatal("cannot take the write lock");
+    }
+    void release() { db.rollback(); }
+};
+
+// Sends an entry of the fixture's group 2 and returns at once.
+QNetworkReply *sendEntry(QNetworkAccessManager &net, Served &s, const Value &v,
+                         const QString &entry)
+{
+    return LiveClients::send(
+        net, s.port(), "/api/g/" + s.day1, "POST",
+        Served::entryBody(entry, s.f.ids.at(v.archer), v.day, v.target, v.points), kJsonType);
+}
+} // namespace
+
+void TestGroupScoring::serverAnswersWhileTheFileIsLocked()
+{
+    Served s;
+    QNetworkAccessManager net;
+    WriteLock lock(s.f);
+    QNetworkReply *entry = sendEntry(net, s, {0, 1, 3, 18}, "waits");
+    QNetworkReply *gone = sendEntry(net, s, {0, 1, 4, 16}, "gone");
+    QTest::qWait(200); // both reach the server and wait for the file
+    gone->abort();
+    // The server goes on answering while the entry waits for the lock.
+    const Answer ranking = LiveClients::ask(s.port(), "/api/ranking");
+    QCOMPARE(ranking.status, 200);
+    QVERIFY(!entry->isFinished());
+    lock.release();
+    QSignalSpy done(entry, &QNetworkReply::finished);
+    QVERIFY(entry->isFinished() || done.wait(5000));
+    const Answer a = LiveClients::answerOf(entry);
+    QCOMPARE(a.status, 200);
+    QCOMPARE(a.headers.value("connection").toLower(), QByteArray("close"));
+    for (const auto &[name, value] : LiveServer::commonHeaders())
+        QCOMPARE(a.headers.value(name.toLower()), value);
+    QCOMPARE(QJsonDocument::fromJson(a.body).object().value("entry").toString(), "waits");
+    // The entry of the client that went is stored all the same (its phone sends it again).
+    QTRY_COMPARE_WITH_TIMEOUT(s.entryCount(), 2, 3000);
+    QCOMPARE(s.f.file->archer(s.f.ids.at(0))->punkte1, 34);
+}
+
+void TestGroupScoring::entriesWaitingAreStoredTogether()
+{
+    Served s;
+    s.f.file->db().exec("CREATE TRIGGER full BEFORE INSERT ON \"Einträge\" WHEN NEW.\"Wert\" = 13 "
+                        "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END");
+    QNetworkAccessManager net;
+    WriteLock lock(s.f);
+    // The first entry waits for the file alone; the next ones arrive meanwhile and are stored
+    // together, in one transaction, which the value 13 makes the file refuse.
+    QNetworkReply *first = sendEntry(net, s, {0, 1, 1, 20}, "first");
+    QTest::qWait(200);
+    QNetworkReply *refused = sendEntry(net, s, {0, 1, 2, 13}, "refused");
+    QNetworkReply *withIt = sendEntry(net, s, {1, 1, 2, 18}, "with-it");
+    QTest::qWait(200);
+    lock.release();
+    for (QNetworkReply *r : {first, refused, withIt}) {
+        QSignalSpy done(r, &QNetworkReply::finished);
+        QVERIFY(r->isFinished() || done.wait(5000));
+    }
+    QCOMPARE(LiveClients::answerOf(first).status, 200);
+    for (QNetworkReply *r : {refused, withIt}) {
+        const Answer a = LiveClients::answerOf(r);
+        QCOMPARE(a.status, 503);
+        QVERIFY2(messageOf(a).startsWith("nicht gespeichert"), qPrintable(messageOf(a)));
+    }
+    QCOMPARE(s.entryCount(), 1);
+    QCOMPARE(s.f.file->archer(s.f.ids.at(1))->punkte1, 0);
+    QCOMPARE(s.f.file->targetPoints(s.f.ids.at(1)).size(), 0);
+}
+
+namespace {
 QStringList logged;
 void keep(QtMsgType, const QMessageLogContext &, const QString &text)
 {
@@ -348,6 +435,27 @@ void TestGroupScoring::tokenNeverLogged()
     qInstallMessageHandler(before);
     for (const QString &line : std::as_const(logged))
         QVERIFY2(!line.contains(s.day1), qPrintable(line));
+}
+
+void TestGroupScoring::fileWithoutPhoneScoringStaysUnchanged()
+{
+    Fixture f; // no token made: the file has no tables of phone scoring
+    const QString path = f.file->path();
+    f.file.reset();
+    const QByteArray hash = TestSupport::fileHash(path);
+    {
+        LiveResults live;
+        QString error;
+        QVERIFY2(live.start(path, kLoopback, 0, &error), qPrintable(error));
+        const QString token(26, 'A');
+        QCOMPARE(LiveClients::ask(live.port(), "/g/" + token).status, 404);
+        QCOMPARE(LiveClients::ask(live.port(), "/api/g/" + token).status, 404);
+        const Answer a = LiveClients::ask(live.port(), "/api/g/" + token, "POST",
+                                          Served::entryBody("e", 1, 1, 1, 20), kJsonType);
+        QCOMPARE(a.status, 403);
+        QVERIFY2(messageOf(a).contains("gilt nicht mehr"), qPrintable(messageOf(a)));
+    }
+    QCOMPARE(TestSupport::fileHash(path), hash);
 }
 
 QTEST_GUILESS_MAIN(TestGroupScoring)

@@ -5,6 +5,7 @@
 #include "manager/core/evaluation/EvaluationStore.h"
 #include "manager/web/LiveResults.h"
 #include "manager/web/LiveServer.h"
+#include "manager/web/RankingBuilder.h"
 #include "tests/manager/core/evaluation/EvaluationFixture.h"
 #include "tests/manager/web/LiveClients.h"
 
@@ -145,6 +146,7 @@ private slots:
     void connectionsBeyondTheBoundAreClosed();
     void saveReachesOpenPages();
     void burstOfSavesIsOnePush();
+    void rankingAtABoundedRate();
     void pushOnlyAtItsPath();
     void stopClosesEveryConnection();
     void serveErrors_data();
@@ -407,6 +409,28 @@ void TestLiveServer::burstOfSavesIsOnePush()
     QTest::qWait(600);
     QVERIFY2(page.messages.size() <= 3, qPrintable(QString::number(page.messages.size())));
     QCOMPARE(totalOf(ranking(s.port()), QStringLiteral("Ada")), 119);
+}
+
+void TestLiveServer::rankingAtABoundedRate()
+{
+    Fixture f({scored("Ada", 200)});
+    RankingBuilder builder;
+    QSignalSpy built(&builder, &RankingBuilder::built);
+    QCOMPARE(builder.open(f.path), QString());
+    QCOMPARE(built.size(), 1);
+    f.file->db().exec("PRAGMA synchronous = OFF"); // saves in quick succession
+    const ArcherId id = f.file->archers().first().id;
+    QElapsedTimer burst;
+    burst.start();
+    for (int i = 1; i <= 20; ++i) {
+        f.file->writePoints(id, PointsWrite().punkte1(200 + i));
+        builder.check(); // poked after every save, as phone entries do
+    }
+    const qint64 bound = 2 + burst.elapsed() / RankingBuilder::kMinBuildGapMs;
+    QVERIFY2(built.size() <= bound, qPrintable(QString::number(built.size())));
+    // The last save is ranked all the same.
+    QTRY_COMPARE_WITH_TIMEOUT(totalOf(built.last().at(0).toJsonObject(), QStringLiteral("Ada")),
+                              220, 2000);
 }
 
 void TestLiveServer::pushOnlyAtItsPath()

@@ -507,6 +507,18 @@ void TestPhoneScoring::writesPerTokenAreLimited()
     QVERIFY(!limit.take("A", 1500));
     QVERIFY(limit.take("A", 2100));
     QVERIFY(!limit.take("A", 2100));
+
+    // Writes to ever new tokens (a client guessing them) keep only the buckets not yet full.
+    WriteLimit guessed(5, 1.0);
+    for (qint64 i = 0; i < 100'000; ++i)
+        QVERIFY(guessed.take(QString::number(i), i * 10)); // a guess every 10 ms
+    QVERIFY2(guessed.tracked() <= 2000, qPrintable(QString::number(guessed.tracked())));
+    // A token still counting down keeps its bucket.
+    for (int i = 0; i < 5; ++i)
+        QVERIFY(guessed.take("B", 2'000'000));
+    for (qint64 i = 0; i < 3000; ++i)
+        guessed.take(QString::number(-i), 2'000'000);
+    QVERIFY(!guessed.take("B", 2'000'000));
 }
 
 QTEST_MAIN(TestPhoneScoring)
