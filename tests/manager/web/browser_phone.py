@@ -98,7 +98,7 @@ class Phone:
 
     def text(self, element_id):
         return self.script("const e = document.getElementById(arguments[0]);"
-                           "return e && !e.hidden ? e.textContent : null;", element_id)
+                           "return e && e.checkVisibility() ? e.textContent : null;", element_id)
 
     def rows(self):
         """The current target's rows: {id: (name, value, waiting, sum)}."""
@@ -266,7 +266,7 @@ def main():
         book.check_server()
         wait_for("the ranking page to follow", lambda: [
             r[-2] for r in rows_of(ranking, "Damen", "BOS") if r[1] == "Anna Auer"] == ["20"])
-        assert ranking_totals(base)["Bernd Berger"] == 10
+        wait_for("Bernd's total", lambda: ranking_totals(base)["Bernd Berger"] == 10)
         assert "fertig" in phone.overview()[1].split()
 
         # A second phone on the group: each sees the other's entries without a reload.
@@ -405,9 +405,9 @@ def main():
         assert phone.text("fortschritt") == "28 von 28 Scheiben fertig"
         sums = {i: r[3] for i, r in phone.rows().items()}
         assert sums == {i: "Summe %d" % book.total(i) for i in (anna, hostile, bernd)}, sums
-        totals = ranking_totals(base)
-        assert [totals[n] for n in ("Anna Auer", HOSTILE, "Bernd Berger")] == [
-            book.total(anna), book.total(hostile), book.total(bernd)], totals
+        expected = [book.total(anna), book.total(hostile), book.total(bernd)]
+        wait_for("the ranking's totals", lambda: [
+            ranking_totals(base)[n] for n in ("Anna Auer", HOSTILE, "Bernd Berger")] == expected)
         wait_for("the ranking page to follow", lambda: [
             r[-2] for r in rows_of(ranking, "Damen", "BOS") if r[1] == "Anna Auer"] == [
             str(book.total(anna))])
