@@ -43,7 +43,7 @@ HttpReply unknownTokenPage()
     return HttpReply{404, "text/html; charset=utf-8",
                      LiveServer::messagePage(QStringLiteral("Zugang ungültig"),
                                              QStringLiteral("Zugang ungültig"),
-                                             GroupScoringStore::kUnknownToken)};
+                                             GroupScoringStore::kUnknownToken.toHtmlEscaped())};
 }
 } // namespace
 
