@@ -48,6 +48,9 @@ const QString kHintSettings = QStringLiteral("Einstellungen|Turniereinstellungen
 // "Neues Turnier" / "Turniereinstellungen"; F3 to F7 go to the function buttons below it.
 const QString kTurnierNeuKey = QStringLiteral("F2");
 
+// The spare settings window is built this long after it was last needed: after the paint.
+constexpr int kSpareDelayMs = 50;
+
 // Panel rows below the function buttons: the separator, the network light, "Beenden".
 constexpr int kLightTop = 359;
 constexpr int kEndeLeastTop = 375;
@@ -88,6 +91,7 @@ TMainForm::~TMainForm()
     closeChildWindows();
     for (const QPointer<ChildWindow> &w : m_children)
         delete w.data();
+    m_spareSettings.reset();
 }
 
 void TMainForm::connectSession()
@@ -426,7 +430,13 @@ void TMainForm::ShowChildWindow(ChildKind kind)
         existing->raise();
         return;
     }
-    ChildWindow *w = createChildWindow(m_session, *this, m_childArea, kind);
+    ChildWindow *w = nullptr;
+    if (kind == ChildKind::Einstellungen && m_spareSettings) {
+        w = m_spareSettings.release(); // the work area's layout takes it in below
+        prepareSpareSettings();
+    } else {
+        w = createChildWindow(m_session, *this, m_childArea, kind);
+    }
     m_children[size_t(kind)] = w;
     connect(w, &ChildWindow::closed, this, [this](ChildWindow *closed) {
         for (auto &ref : m_children)
@@ -436,6 +446,18 @@ void TMainForm::ShowChildWindow(ChildKind kind)
     m_childArea->layout()->addWidget(w);
     w->show();
     w->setFocus();
+}
+
+void TMainForm::prepareSpareSettings()
+{
+    // Built once the window has been painted and the program waits; a window that is closing
+    // builds none.
+    QTimer::singleShot(kSpareDelayMs, this, [this] {
+        if (m_closed || m_spareSettings)
+            return;
+        m_spareSettings.reset(
+            createChildWindow(m_session, *this, nullptr, ChildKind::Einstellungen));
+    });
 }
 
 void TMainForm::ShowEinstellungen(const QString &caption)
@@ -587,6 +609,7 @@ void TMainForm::showEvent(QShowEvent *event)
         return;
     m_firstShown = true;
     m_update->startupCheck(); // asynchronous: neither the start nor the first paint waits
+    prepareSpareSettings();
     restoreSize();
     reportReadOnlyConfig();
     placeEndeButton();

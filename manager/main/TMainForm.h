@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <array>
+#include <memory>
 
 class ChildWindow;
 class Led;
@@ -70,6 +71,7 @@ private:
     void reportReadOnlyConfig();
     void editAction(int which);
     ChildWindow *currentChild() const;
+    void prepareSpareSettings();
 
     Session &m_session;
     TAboutBox *m_about = nullptr;
@@ -78,6 +80,9 @@ private:
     LiveControl *m_live = nullptr;
     QString m_pendingFile;
     std::array<QPointer<ChildWindow>, 6> m_children;
+    // A settings window built ahead while the program waits for the user, never shown yet and
+    // a child of no window: opening a tournament, which shows the settings, need not build one.
+    std::unique_ptr<ChildWindow> m_spareSettings;
     bool m_firstShown = false;
     bool m_closed = false;
 

@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLockFile>
 #include <QMenu>
 #include <QProcess>
@@ -589,6 +590,43 @@ private slots:
         fx.openTournament(fx.makeTournament("Winter.tm3", s));
         import->trigger();
         QCOMPARE(proposed(), tables);
+    }
+
+    // The settings window that opening shows is a new one each time, inside the work area,
+    // whether the program waited before the open (a window built ahead) or not: nothing typed
+    // into the last one comes back, and it shows the new file.
+    void openShowsFreshSettingsWindow_data()
+    {
+        QTest::addColumn<int>("waitMs");
+        QTest::newRow("at once") << 0;
+        QTest::newRow("after waiting") << 300;
+    }
+    void openShowsFreshSettingsWindow()
+    {
+        QFETCH(int, waitMs);
+        MainFormFixture fx;
+        QTest::qWait(waitMs);
+        fx.openTournament(makeTournament(fx, "Herbst", 1));
+        QPointer<ChildWindow> first = fx.form->childWindow(ChildKind::Einstellungen);
+        QVERIFY(first);
+        first->findChild<QLineEdit *>("Klasse")->setText("Jugend");
+        first->findChild<QLineEdit *>("Edit1")->setText("Getippt");
+        fx.form->SchliessenBTNClick();
+        QTest::qWait(waitMs);
+        fx.openTournament(makeTournament(fx, "Winter", 1));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(first.isNull());
+        ChildWindow *w = fx.form->childWindow(ChildKind::Einstellungen);
+        QVERIFY(w);
+        QVERIFY(w->isVisible());
+        QVERIFY(fx.form->isAncestorOf(w));
+        QCOMPARE(liveChildren(fx), 1);
+        QCOMPARE(w->findChild<QLineEdit *>("Edit1")->text(), QStringLiteral("Winter"));
+        QVERIFY(w->findChild<QLineEdit *>("Klasse")->text().isEmpty());
+        QVERIFY(!w->findChild<QPushButton *>("Button8")->isEnabled());
+        // A window built ahead for the next time is no window of the work area.
+        QTest::qWait(waitMs);
+        QCOMPARE(liveChildren(fx), 1);
     }
 
     // Opening a tournament makes its first backup beside it; one closed and opened unchanged
