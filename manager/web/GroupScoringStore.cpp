@@ -110,8 +110,7 @@ GroupScoringStore::Written GroupScoringStore::store(const QList<Write> &writes,
     } catch (const BatchFailed &failed) {
         allFailed(failed.outcome);
     } catch (const StoreError &e) {
-        allFailed({PhoneEntry::Outcome::Kind::NotStored,
-                   QStringLiteral("nicht gespeichert: %1").arg(e.message()), 503});
+        allFailed(PhoneEntry::Outcome::notStored(e.message()));
     }
     return w;
 }

@@ -6,6 +6,7 @@
 #include "manager/store/StoreError.h"
 #include "manager/store/TournamentFile.h"
 
+#include <QDebug>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <cmath>
@@ -86,6 +87,15 @@ int Outcome::httpStatus() const
 Outcome Outcome::refused(const QString &message, int status)
 {
     return Outcome{Kind::Refused, message, status};
+}
+
+Outcome Outcome::notStored(const QString &reason)
+{
+    qWarning().noquote() << "Eintrag vom Handy nicht gespeichert:" << reason;
+    return Outcome{Kind::NotStored,
+                   QStringLiteral("nicht gespeichert: Der Turnierrechner kann gerade nicht "
+                                  "speichern. Der Eintrag wird wieder gesendet."),
+                   503};
 }
 
 std::variant<Request, Outcome> parse(const QByteArray &body)
@@ -207,8 +217,7 @@ Outcome apply(TournamentFile &file, const QString &token, const Request &r, cons
             return *refusal;
         return Outcome{duplicate ? Outcome::Kind::AlreadyStored : Outcome::Kind::Stored, {}, 200};
     } catch (const StoreError &e) {
-        return Outcome{Outcome::Kind::NotStored,
-                       QStringLiteral("nicht gespeichert: %1").arg(e.message()), 503};
+        return Outcome::notStored(e.message());
     }
 }
 

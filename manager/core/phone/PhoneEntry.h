@@ -46,6 +46,9 @@ struct Outcome {
     // The HTTP status that answers it.
     int httpStatus() const;
     static Outcome refused(const QString &message, int status = 422);
+    // The file refused the write. The phone hears only that: the reason (a path on this
+    // computer, the engine's words) goes to the program's log.
+    static Outcome notStored(const QString &reason);
 };
 
 // Reads one entry from a page's JSON body: {"entry", "archer", "day", "target", "value"} and an

@@ -265,6 +265,9 @@ void TestPhoneScoring::failedWriteChangesNothing()
     QCOMPARE(o.kind, PhoneEntry::Outcome::Kind::NotStored);
     QCOMPARE(o.httpStatus(), 503);
     QVERIFY(o.message.startsWith("nicht gespeichert"));
+    // The phone is not told where the file lies or what the engine said.
+    QVERIFY2(!o.message.contains(f.file->path()) && !o.message.contains("disk is full"),
+             qPrintable(o.message));
     QCOMPARE(f.points(), before);
 }
 
