@@ -12,6 +12,7 @@ const PageAssets::Asset kAssets[] = {
     {"/leinwand", ":/web/leinwand.html", "text/html; charset=utf-8", false},
     {"/live.js", ":/web/live.js", "text/javascript; charset=utf-8", true},
     {"/kanal.js", ":/web/kanal.js", "text/javascript; charset=utf-8", true},
+    {"/seite.js", ":/web/seite.js", "text/javascript; charset=utf-8", true},
     {"/live.css", ":/web/live.css", "text/css; charset=utf-8", true},
     {"/favicon.svg", ":/web/favicon.svg", "image/svg+xml", true},
     {"/favicon.ico", ":/web/favicon.svg", "image/svg+xml", true},

@@ -32,14 +32,7 @@
   let overviewKey = '';
   let memoryQueue = []; // the queue while the browser's storage refuses to keep it
 
-  const byId = (id) => document.getElementById(id);
-
-  function element(tag, value, className) {
-    const e = document.createElement(tag);
-    if (value !== undefined && value !== null) e.textContent = String(value);
-    if (className) e.className = className;
-    return e;
-  }
+  const {byId, element} = window;
 
   // The queue of entries not yet stored by the server, oldest first, shared by every tab of this
   // link: always read it fresh and write it back at once.

@@ -12,14 +12,7 @@
   let screenIndex = 0;
   let screenKey = '';
 
-  const byId = (id) => document.getElementById(id);
-
-  function element(tag, value, className) {
-    const e = document.createElement(tag);
-    if (value !== undefined && value !== null) e.textContent = String(value);
-    if (className) e.className = className;
-    return e;
-  }
+  const {byId, element} = window;
 
   function setLost(lost) {
     byId('verbindung').hidden = !lost;

@@ -235,6 +235,8 @@ void TestLiveServer::onlyListedPaths_data()
                             << QByteArray("text/javascript");
     QTest::newRow("push script") << "/kanal.js" << QByteArray("GET") << 200
                                  << QByteArray("text/javascript");
+    QTest::newRow("page script") << "/seite.js" << QByteArray("GET") << 200
+                                 << QByteArray("text/javascript");
     QTest::newRow("icon") << "/favicon.svg" << QByteArray("GET") << 200
                           << QByteArray("image/svg+xml");
     QTest::newRow("unknown") << "/gibtsnicht" << QByteArray("GET") << 404
