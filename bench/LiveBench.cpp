@@ -1,5 +1,7 @@
 #include "bench/LiveBench.h"
 
+#include "manager/web/LiveResults.h"
+
 #include <QAbstractEventDispatcher>
 #include <QEventLoop>
 #include <arpa/inet.h>
@@ -18,6 +20,13 @@ qint64 threadCpuNs()
     return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
 }
 } // namespace
+
+void serveOnLoopback(LiveResults &live, const QString &file)
+{
+    QString error;
+    if (!live.start(file, QHostAddress(QHostAddress::LocalHost), 0, &error))
+        qFatal("%s", qPrintable(error));
+}
 
 void whileServing(const std::function<void()> &work)
 {

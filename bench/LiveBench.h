@@ -6,11 +6,16 @@
 #include <QTimer>
 #include <functional>
 
+class LiveResults;
+class QString;
+
 // What the benchmarks of the pages' server share: the server's event loop kept running while
 // clients work on other threads, a blocking HTTP exchange for those threads, and a watch on the
 // loop's longest pause.
 namespace LiveBench {
 
+// Starts `live` serving `file` on a free loopback port; a benchmark that cannot do that ends.
+void serveOnLoopback(LiveResults &live, const QString &file);
 // Runs `work` on a thread while this thread's event loop serves; returns when it is done.
 void whileServing(const std::function<void()> &work);
 // Serves for `ms` milliseconds.

@@ -61,9 +61,7 @@ void BM_ApiRanking(benchmark::State &state)
 {
     const bool afterChange = state.range(0) == 1;
     LiveResults live;
-    QString error;
-    if (!live.start(liveTournament(), QHostAddress(QHostAddress::LocalHost), 0, &error))
-        qFatal("%s", qPrintable(error));
+    LiveBench::serveOnLoopback(live, liveTournament());
     auto writer = TournamentFile::open(liveTournament());
     const ArcherId id = writer->archers().first().id;
     qint64 bytes = 0;
@@ -191,9 +189,7 @@ qint64 rssKb()
 void BM_SaveReaches200Pages(benchmark::State &state)
 {
     LiveResults live;
-    QString error;
-    if (!live.start(liveTournament(), QHostAddress(QHostAddress::LocalHost), 0, &error))
-        qFatal("%s", qPrintable(error));
+    LiveBench::serveOnLoopback(live, liveTournament());
     auto writer = TournamentFile::open(liveTournament());
     const ArcherId id = writer->archers().first().id;
     Pages pages(live.port(), false);
@@ -213,9 +209,7 @@ BENCHMARK(BM_SaveReaches200Pages)->Unit(benchmark::kMillisecond)->Iterations(20)
 void BM_LoopPauseAt10SavesPerSecond(benchmark::State &state)
 {
     LiveResults live;
-    QString error;
-    if (!live.start(liveTournament(), QHostAddress(QHostAddress::LocalHost), 0, &error))
-        qFatal("%s", qPrintable(error));
+    LiveBench::serveOnLoopback(live, liveTournament());
     // The kept JSON is there before the pages come: its memory is not theirs.
     whileServing([&] { fetchRanking(live.port()); });
     const qint64 before = rssKb();

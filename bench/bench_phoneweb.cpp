@@ -58,9 +58,7 @@ struct Served {
     LiveResults live;
     explicit Served(const QString &name) : phones(name)
     {
-        QString error;
-        if (!live.start(phones.file->path(), QHostAddress(QHostAddress::LocalHost), 0, &error))
-            qFatal("%s", qPrintable(error));
+        LiveBench::serveOnLoopback(live, phones.file->path());
     }
     qsizetype entries() { return PhoneScoringTables::entries(phones.file->db()).size(); }
 };
