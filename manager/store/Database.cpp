@@ -5,8 +5,8 @@
 
 #include <QAtomicInt>
 #include <QFileInfo>
+#include <QHash>
 #include <QSqlError>
-#include <QSqlRecord>
 #include <utility>
 
 namespace {
@@ -95,23 +95,38 @@ void Database::open(const QString &path, bool readOnly)
 
 void Database::verify()
 {
-    QStringList present;
+    // The tables this kind of file needs, with their columns, read by one statement; other
+    // tables in the file are not looked at.
+    const QList<Schema::Table> &needed = Schema::tables(m_kind);
+    QHash<QString, QStringList> present;
     {
         QSqlQuery q(handle());
-        if (!q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'")))
+        q.setForwardOnly(true);
+        QStringList marks(needed.size(), QStringLiteral("?"));
+        const bool prepared = q.prepare(
+            QStringLiteral(
+                "SELECT m.name, c.name FROM sqlite_master AS m LEFT JOIN "
+                "pragma_table_info(m.name) AS c WHERE m.type = 'table' AND m.name IN (%1)")
+                .arg(marks.join(QStringLiteral(", "))));
+        for (qsizetype i = 0; prepared && i < needed.size(); ++i)
+            q.bindValue(int(i), needed.at(i).name);
+        if (!prepared || !q.exec())
             throw StoreError(QStringLiteral("Die Datei „%1“ ist keine gültige Datenbank: %2")
                                  .arg(m_path, engineText(q.lastError())));
-        while (q.next())
-            present << q.value(0).toString();
+        while (q.next()) {
+            QStringList &columns = present[q.value(0).toString()];
+            if (!q.value(1).isNull())
+                columns << q.value(1).toString();
+        }
     }
-    for (const Schema::Table &t : Schema::tables(m_kind)) {
-        if (!present.contains(t.name))
+    for (const Schema::Table &t : needed) {
+        const auto table = present.constFind(t.name);
+        if (table == present.cend())
             throw StoreError(QStringLiteral("Die Datei „%1“ ist keine passende Datei: die Tabelle "
                                             "„%2“ fehlt.")
                                  .arg(m_path, t.name));
-        const QSqlRecord rec = handle().record(t.name);
         for (const Schema::Column &c : t.columns)
-            if (!rec.contains(c.name))
+            if (!table->contains(c.name, Qt::CaseInsensitive))
                 throw StoreError(QStringLiteral("Die Datei „%1“ ist keine passende Datei: in der "
                                                 "Tabelle „%2“ fehlt die Spalte „%3“.")
                                      .arg(m_path, t.name, c.name));

@@ -40,6 +40,7 @@ private slots:
     void dauerAcceptsNothingAboveTwo();
     void badFilesAreRefusedUntouched_data();
     void badFilesAreRefusedUntouched();
+    void fileWithoutAColumnIsRefused();
     void deleteArcherRemovesHisPoints();
     void printMarks_data();
     void printMarks();
@@ -352,6 +353,34 @@ void TestStore::dauerAcceptsNothingAboveTwo()
     s.dauer = 2;
     file->saveSettings(s);
     QCOMPARE(file->settings().dauer, 2);
+}
+
+void TestStore::fileWithoutAColumnIsRefused()
+{
+    QTemporaryDir dir;
+    const QString path = TestSupport::copyTemplate(dir, "Korvane.abs", "t.tm3");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("c"));
+        db.setDatabaseName(path);
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        QVERIFY(q.exec(QStringLiteral("ALTER TABLE \"Schütze\" DROP COLUMN \"Körper\"")));
+        // A table of another program beside ours is no reason to refuse the file.
+        QVERIFY(q.exec(QStringLiteral("CREATE TABLE \"Fremd\" (x)")));
+        q.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("c"));
+    const QByteArray before = TestSupport::fileHash(path);
+    try {
+        TournamentFile::open(path);
+        QFAIL("opened a file without a column");
+    } catch (const StoreError &e) {
+        QVERIFY2(e.message().contains(QStringLiteral("in der Tabelle „Schütze“ fehlt die Spalte "
+                                                     "„Körper“")),
+                 qPrintable(e.message()));
+    }
+    QCOMPARE(TestSupport::fileHash(path), before);
 }
 
 void TestStore::badFilesAreRefusedUntouched_data()
