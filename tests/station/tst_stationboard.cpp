@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPixmapCache>
 #include <QProgressBar>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -467,6 +468,32 @@ private slots:
         QCOMPARE(bar->value(), 0);
         QCOMPARE(form->findChild<QLabel *>("Panel2")->text(),
                  QStringLiteral("Ohne Gruppe (%1 von %2)").arg(Archers / 3).arg(Archers));
+    }
+
+    void removedBoxesLeaveNothingInThePixmapCache_data()
+    {
+        QTest::addColumn<bool>("newHeader");
+        QTest::newRow("boxes made anew for a header") << true;
+        QTest::newRow("boxes removed as the manager leaves") << false;
+    }
+    void removedBoxesLeaveNothingInThePixmapCache()
+    {
+        // What the style cached for painting boxes that are gone is never used again: under
+        // the program's own palette each box had a palette, and so cache entries, of its own.
+        QFETCH(bool, newHeader);
+        Board b;
+        QVERIFY(b.start(12, {{1, "Adler", 1}, {2, "Bär", 2}}));
+        b.form->grab();
+        const QPointer<QLabel> before = b.form->board().strip(1);
+        QPixmap pixmap(8, 8);
+        pixmap.fill(Qt::red);
+        QVERIFY(QPixmapCache::insert(QStringLiteral("painted for the old boxes"), pixmap));
+        if (newHeader)
+            b.manager.sendTransfer("Herbst", 12, {{1, "Adler", 1}});
+        else
+            b.manager.close();
+        QTRY_VERIFY(!before);
+        QVERIFY(!QPixmapCache::find(QStringLiteral("painted for the old boxes"), &pixmap));
     }
 };
 
