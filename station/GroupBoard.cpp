@@ -8,7 +8,6 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
-#include <QPixmapCache>
 #include <QProgressBar>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -72,7 +71,6 @@ void GroupBoard::GruppenCreate()
     // The window's face as it is now, at the boxes' size.
     m_boxes->setLook({boxFont(m_c.content, false), boxFont(m_c.content, true), true});
     m_boxes->create(StationRules::shownGroups(m_groupCount), this);
-    forgetRemovedBoxes();
     if (m_c.note) {
         const QString note = StationRules::slotNote(m_groupCount);
         m_c.note->setText(note);
@@ -136,7 +134,6 @@ void GroupBoard::Clear()
 {
     if (m_boxes)
         m_boxes->clear();
-    forgetRemovedBoxes();
     m_c.noGroup->clear();
     m_c.heading->clear();
     if (m_c.note)
@@ -289,17 +286,6 @@ bool GroupBoard::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::Resize && watched == m_c.scrollBox->viewport())
         layoutBoxes();
     return QObject::eventFilter(watched, event);
-}
-
-void GroupBoard::forgetRemovedBoxes()
-{
-    // The style keeps the pictures it paints (scroll bar arrows and the like) in the pixmap
-    // cache under the palette of the widget they were painted for, and under the program's
-    // palette every widget has a palette of its own. Those of removed boxes are never asked for
-    // again, yet the cache keeps them up to its limit of several megabytes: every transfer would
-    // leave another box set's worth. What the new boxes need is painted again at their first
-    // paint.
-    QPixmapCache::clear();
 }
 
 void GroupBoard::colourList(BoardList *list, const QColor &colour)

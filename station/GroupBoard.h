@@ -88,8 +88,6 @@ protected:
 
 private:
     void colourList(BoardList *list, const QColor &colour);
-    // Drops what was cached for painting boxes that are gone.
-    void forgetRemovedBoxes();
     void watchWheel(QWidget *widget);
     void report(const QString &message);
 

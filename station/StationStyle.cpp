@@ -1,9 +1,57 @@
 #include "station/StationStyle.h"
 
 #include <QApplication>
+#include <QList>
+#include <QProxyStyle>
 #include <QStyleFactory>
+#include <QStyleOptionSlider>
 
 namespace StationStyle {
+
+namespace {
+
+// Fusion keeps the arrows it paints for scroll bars in the pixmap cache under the identity of
+// the palette they were painted with, not under its colours. Under an application palette every
+// widget has a palette object of its own, and the station makes its boxes anew for every
+// transfer: each new box list added arrows no other list could use, and the cache kept them up
+// to its limit of several megabytes. Scroll bars are painted here with one palette object per
+// set of colours, so the lists share their arrows.
+class SharedScrollBarPalettes : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option,
+                            QPainter *painter, const QWidget *widget) const override
+    {
+        const auto *bar = control == CC_ScrollBar
+                              ? qstyleoption_cast<const QStyleOptionSlider *>(option)
+                              : nullptr;
+        if (!bar) {
+            QProxyStyle::drawComplexControl(control, option, painter, widget);
+            return;
+        }
+        QStyleOptionSlider shared = *bar;
+        shared.palette = sharedPalette(bar->palette);
+        shared.palette.setCurrentColorGroup(bar->palette.currentColorGroup());
+        QProxyStyle::drawComplexControl(control, &shared, painter, widget);
+    }
+
+private:
+    const QPalette &sharedPalette(const QPalette &palette) const
+    {
+        // Equal means equal colours in every group; there are only a few such sets.
+        for (const QPalette &known : m_palettes) {
+            if (known == palette)
+                return known;
+        }
+        m_palettes.append(palette);
+        return m_palettes.last();
+    }
+
+    mutable QList<QPalette> m_palettes;
+};
+
+} // namespace
 
 QPalette warmPalette()
 {
@@ -40,10 +88,15 @@ QPalette warmPalette()
     return p;
 }
 
+QStyle *create(QStyle *base)
+{
+    return new SharedScrollBarPalettes(base ? base
+                                            : QStyleFactory::create(QStringLiteral("Fusion")));
+}
+
 void apply(QApplication &app)
 {
-    if (QStyle *fusion = QStyleFactory::create(QStringLiteral("Fusion")))
-        QApplication::setStyle(fusion);
+    QApplication::setStyle(create());
     app.setPalette(warmPalette());
 }
 

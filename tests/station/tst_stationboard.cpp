@@ -6,6 +6,7 @@
 #include "station/Shape.h"
 #include "station/StationServer.h"
 #include "station/StationStore.h"
+#include "station/StationStyle.h"
 #include "station/TForm1.h"
 #include "tests/station/StationTestSupport.h"
 
@@ -14,10 +15,11 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QPixmapCache>
 #include <QProgressBar>
+#include <QProxyStyle>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyleFactory>
 #include <QtTest>
 
 using namespace StationTest;
@@ -61,6 +63,25 @@ struct Board {
             },
             5000);
     }
+};
+
+// Fusion, noting the palette of every scroll bar it paints.
+class ScrollBarPalettes : public QProxyStyle {
+public:
+    explicit ScrollBarPalettes(QList<qint64> &keys)
+        : QProxyStyle(QStyleFactory::create("Fusion")), m_keys(keys)
+    {
+    }
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option,
+                            QPainter *painter, const QWidget *widget) const override
+    {
+        if (control == CC_ScrollBar)
+            m_keys << option->palette.cacheKey();
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+    }
+
+private:
+    QList<qint64> &m_keys;
 };
 
 // Counts the paints a widget gets, and those it gets while its value is not 0 (mid-build).
@@ -470,30 +491,34 @@ private slots:
                  QStringLiteral("Ohne Gruppe (%1 von %2)").arg(Archers / 3).arg(Archers));
     }
 
-    void removedBoxesLeaveNothingInThePixmapCache_data()
+    void scrollBarsOfEqualColoursSharePalette()
     {
-        QTest::addColumn<bool>("newHeader");
-        QTest::newRow("boxes made anew for a header") << true;
-        QTest::newRow("boxes removed as the manager leaves") << false;
-    }
-    void removedBoxesLeaveNothingInThePixmapCache()
-    {
-        // What the style cached for painting boxes that are gone is never used again: under
-        // the program's own palette each box had a palette, and so cache entries, of its own.
-        QFETCH(bool, newHeader);
-        Board b;
-        QVERIFY(b.start(12, {{1, "Adler", 1}, {2, "Bär", 2}}));
-        b.form->grab();
-        const QPointer<QLabel> before = b.form->board().strip(1);
-        QPixmap pixmap(8, 8);
-        pixmap.fill(Qt::red);
-        QVERIFY(QPixmapCache::insert(QStringLiteral("painted for the old boxes"), pixmap));
-        if (newHeader)
-            b.manager.sendTransfer("Herbst", 12, {{1, "Adler", 1}});
-        else
-            b.manager.close();
-        QTRY_VERIFY(!before);
-        QVERIFY(!QPixmapCache::find(QStringLiteral("painted for the old boxes"), &pixmap));
+        // Fusion caches what it paints for scroll bars by the identity of their palette, and
+        // under the station's palette every new box list has a palette object of its own: the
+        // station's style paints them with one palette per set of colours, and looks the same.
+        QList<qint64> keys;
+        std::unique_ptr<QStyle> station(StationStyle::create(new ScrollBarPalettes(keys)));
+        std::unique_ptr<QStyle> fusion(QStyleFactory::create("Fusion"));
+        QPalette silver = StationStyle::warmPalette();
+        silver.setColor(QPalette::Base, QColor(0xC0, 0xC0, 0xC0));
+        const QList<QPalette> palettes{StationStyle::warmPalette(), StationStyle::warmPalette(),
+                                       silver};
+        QList<qint64> painted;
+        for (const QPalette &palette : palettes) {
+            QScrollBar bar(Qt::Vertical);
+            bar.setRange(0, 100);
+            bar.resize(16, 150);
+            bar.setPalette(palette);
+            bar.setStyle(fusion.get());
+            const QImage asFusion = bar.grab().toImage();
+            bar.setStyle(station.get());
+            keys.clear();
+            QCOMPARE(bar.grab().toImage(), asFusion);
+            QVERIFY(!keys.isEmpty());
+            painted << keys.last();
+        }
+        QCOMPARE(painted[0], painted[1]);
+        QVERIFY(painted[2] != painted[0]);
     }
 };
 
