@@ -520,6 +520,38 @@ private slots:
         QCOMPARE(painted[0], painted[1]);
         QVERIFY(painted[2] != painted[0]);
     }
+
+    void extensionIconsAsFusionDrawsThem_data()
+    {
+        QTest::addColumn<int>("icon");
+        QTest::addColumn<bool>("rightToLeft");
+        QTest::newRow("menu bar") << int(QStyle::SP_ToolBarHorizontalExtensionButton) << false;
+        QTest::newRow("menu bar, right to left")
+            << int(QStyle::SP_ToolBarHorizontalExtensionButton) << true;
+        QTest::newRow("tool bar") << int(QStyle::SP_ToolBarVerticalExtensionButton) << false;
+    }
+    void extensionIconsAsFusionDrawsThem()
+    {
+        // The station's style reads these pictures itself (without the image-format plugins):
+        // they are the same at every size and in every mode.
+        QFETCH(int, icon);
+        QFETCH(bool, rightToLeft);
+        std::unique_ptr<QStyle> station(StationStyle::create());
+        std::unique_ptr<QStyle> fusion(QStyleFactory::create("Fusion"));
+        QStyleOption option;
+        option.direction = rightToLeft ? Qt::RightToLeft : Qt::LeftToRight;
+        const auto sp = QStyle::StandardPixmap(icon);
+        const QIcon ours = station->standardIcon(sp, &option);
+        const QIcon theirs = fusion->standardIcon(sp, &option);
+        QVERIFY(!theirs.isNull());
+        QCOMPARE(ours.availableSizes(), theirs.availableSizes());
+        for (const int size : {5, 8, 10, 16, 20, 24, 32, 48}) {
+            for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled, QIcon::Active}) {
+                QCOMPARE(ours.pixmap(QSize(size, size), mode).toImage(),
+                         theirs.pixmap(QSize(size, size), mode).toImage());
+            }
+        }
+    }
 };
 
 QTEST_MAIN(TestStationBoard)
