@@ -19,22 +19,21 @@ BoardBoxes::~BoardBoxes()
 void BoardBoxes::create(int groups, QObject *watcher)
 {
     clear();
+    if (watcher != m_watcher) {
+        // Spare boxes report to the watcher they were made for.
+        dropSpares();
+        m_watcher = watcher;
+    }
     for (int g = 1; g <= groups; ++g) {
-        auto *strip = new QLabel(QStringLiteral("Gruppe %1").arg(g), m_content);
+        QLabel *strip = takeStrip();
         strip->setObjectName(QStringLiteral("Strip%1").arg(g));
-        strip->setFixedSize(GroupBoardRules::StripWidth, GroupBoardRules::StripHeight);
-        strip->setAlignment(Qt::AlignCenter);
+        strip->setText(QStringLiteral("Gruppe %1").arg(g));
         strip->setFont(m_look.stripFont);
-        strip->setAutoFillBackground(true);
-        if (m_look.framedStrips)
-            strip->setFrameShape(QFrame::Box);
-        strip->installEventFilter(watcher);
+        strip->setFrameShape(m_look.framedStrips ? QFrame::Box : QFrame::NoFrame);
 
-        auto *list = new BoardList(m_handler, QStringLiteral("G%1").arg(g), m_content);
-        list->setFixedSize(GroupBoardRules::ListWidth, GroupBoardRules::ListHeight);
+        BoardList *list = takeList();
+        list->setObjectName(QStringLiteral("G%1").arg(g));
         list->setFont(m_look.listFont);
-        list->installEventFilter(watcher);
-        list->viewport()->installEventFilter(watcher);
 
         m_strips.push_back(strip);
         m_lists.push_back(list);
@@ -51,6 +50,43 @@ void BoardBoxes::clear()
         dispose(strip);
     m_lists.clear();
     m_strips.clear();
+}
+
+QLabel *BoardBoxes::takeStrip()
+{
+    if (!m_spareStrips.empty()) {
+        QLabel *strip = m_spareStrips.back();
+        m_spareStrips.pop_back();
+        return strip;
+    }
+    auto *strip = new QLabel(m_content);
+    strip->setFixedSize(GroupBoardRules::StripWidth, GroupBoardRules::StripHeight);
+    strip->setAlignment(Qt::AlignCenter);
+    strip->setAutoFillBackground(true);
+    strip->installEventFilter(m_watcher);
+    return strip;
+}
+
+BoardList *BoardBoxes::takeList()
+{
+    if (!m_spareLists.empty()) {
+        BoardList *list = m_spareLists.back();
+        m_spareLists.pop_back();
+        return list;
+    }
+    auto *list = new BoardList(m_handler, QString(), m_content);
+    list->setFixedSize(GroupBoardRules::ListWidth, GroupBoardRules::ListHeight);
+    list->installEventFilter(m_watcher);
+    list->viewport()->installEventFilter(m_watcher);
+    return list;
+}
+
+void BoardBoxes::dropSpares()
+{
+    qDeleteAll(m_spareLists);
+    qDeleteAll(m_spareStrips);
+    m_spareLists.clear();
+    m_spareStrips.clear();
 }
 
 BoardList *BoardBoxes::list(int group) const
@@ -118,9 +154,24 @@ void BoardBoxes::dragFinished()
 
 void BoardBoxes::dispose(QWidget *widget)
 {
+    widget->hide();
     if (m_dragging > 0) {
-        widget->hide();
         m_kept.append(widget);
+        return;
+    }
+    // Kept hidden and nameless for the next boxes, with nothing of this board left on it: a
+    // list widget costs far more to make than to empty, and a manager that connects again
+    // brings the same groups.
+    widget->setObjectName(QString());
+    if (widget->testAttribute(Qt::WA_SetPalette))
+        widget->setPalette(QPalette());
+    if (auto *list = qobject_cast<BoardList *>(widget)) {
+        list->clear();
+        list->setLocked(false);
+        m_spareLists.push_back(list);
+    } else if (auto *strip = qobject_cast<QLabel *>(widget)) {
+        strip->clear();
+        m_spareStrips.push_back(strip);
     } else {
         delete widget;
     }

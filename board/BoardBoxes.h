@@ -54,6 +54,9 @@ public:
 
 private:
     void dispose(QWidget *widget);
+    QLabel *takeStrip();
+    BoardList *takeList();
+    void dropSpares();
 
     BoardList::Handler &m_handler;
     QWidget *m_content;
@@ -62,4 +65,8 @@ private:
     std::vector<QLabel *> m_strips;
     int m_dragging = 0;
     QList<QPointer<QWidget>> m_kept;
+    QObject *m_watcher = nullptr;
+    // Boxes of an earlier board, hidden, for the next create().
+    std::vector<BoardList *> m_spareLists;
+    std::vector<QLabel *> m_spareStrips;
 };

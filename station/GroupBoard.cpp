@@ -68,6 +68,8 @@ QLabel *GroupBoard::strip(int group) const
 
 void GroupBoard::GruppenCreate()
 {
+    // A menu still open on a box of the board before acts on none of the new boxes.
+    m_popup = nullptr;
     // The window's face as it is now, at the boxes' size.
     m_boxes->setLook({boxFont(m_c.content, false), boxFont(m_c.content, true), true});
     m_boxes->create(StationRules::shownGroups(m_groupCount), this);
@@ -132,6 +134,7 @@ void GroupBoard::UpdateGruppen()
 
 void GroupBoard::Clear()
 {
+    m_popup = nullptr;
     if (m_boxes)
         m_boxes->clear();
     m_c.noGroup->clear();

@@ -122,6 +122,13 @@ bool StationStore::open(const QString &templatePath)
             probe.exec(QStringLiteral("PRAGMA journal_mode = MEMORY"));
         }
     }
+    if (m_open) {
+        try {
+            readIds();
+        } catch (const StoreError &) {
+            m_open = false;
+        }
+    }
     if (!m_open)
         close();
     m_order = Order::ByID;
@@ -131,6 +138,8 @@ bool StationStore::open(const QString &templatePath)
 void StationStore::close()
 {
     m_writes.clear(); // before the connection they belong to
+    m_ids.clear();
+    m_burst = false; // what it did not write goes with the copy
     if (QSqlDatabase::contains(m_connection)) {
         QSqlDatabase::database(m_connection, false).close();
         QSqlDatabase::removeDatabase(m_connection);
@@ -218,17 +227,22 @@ int StationStore::rowCount() const
 
 void StationStore::storeArcher(int id, const QString &name, std::optional<int> gruppe)
 {
-    if (write(
+    // A transfer brings archers the table does not hold yet: they are inserted without looking
+    // for a row to change first.
+    if (m_ids.contains(id) &&
+        write(
             QStringLiteral("UPDATE \"Schütze\" SET \"Name\" = ?, \"Gruppe\" = ? WHERE \"ID\" = ?"),
             {name, gruppeValue(gruppe), id}) > 0)
         return;
     write(QStringLiteral("INSERT INTO \"Schütze\" (\"ID\", \"Name\", \"Gruppe\") VALUES (?, ?, ?)"),
           {id, name, gruppeValue(gruppe)});
+    m_ids.insert(id);
 }
 
 void StationStore::deleteArcher(int id)
 {
     write(QStringLiteral("DELETE FROM \"Schütze\" WHERE \"ID\" = ?"), {id});
+    m_ids.remove(id);
 }
 
 void StationStore::setGruppe(int id, std::optional<int> gruppe)
@@ -240,6 +254,15 @@ void StationStore::setGruppe(int id, std::optional<int> gruppe)
 void StationStore::clear()
 {
     write(QStringLiteral("DELETE FROM \"Schütze\""));
+    m_ids.clear();
+}
+
+void StationStore::readIds()
+{
+    m_ids.clear();
+    QSqlQuery query = exec(QStringLiteral("SELECT \"ID\" FROM \"Schütze\""));
+    while (query.next())
+        m_ids.insert(query.value(0).toInt());
 }
 
 void StationStore::begin()
@@ -252,10 +275,50 @@ void StationStore::commit()
     write(QStringLiteral("COMMIT"));
 }
 
+void StationStore::beginBatch()
+{
+    if (!m_burst) {
+        begin();
+        m_burst = true;
+    }
+    write(QStringLiteral("SAVEPOINT batch"));
+}
+
+void StationStore::endBatch()
+{
+    write(QStringLiteral("RELEASE batch"));
+}
+
+void StationStore::rollbackBatch()
+{
+    try {
+        // Back to where the batch began; the batches before it stay.
+        write(QStringLiteral("ROLLBACK TO batch"));
+        write(QStringLiteral("RELEASE batch"));
+        readIds();
+    } catch (const StoreError &) {
+        // The failure that led here is the one to report.
+    }
+}
+
+void StationStore::endBurst()
+{
+    if (!std::exchange(m_burst, false))
+        return;
+    try {
+        commit();
+    } catch (const StoreError &) {
+        rollback();
+        throw;
+    }
+}
+
 void StationStore::rollback()
 {
     try {
         write(QStringLiteral("ROLLBACK"));
+        // The rows are those from before the transaction again.
+        readIds();
     } catch (const StoreError &) {
         // The failure that led here is the one to report.
     }

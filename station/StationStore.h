@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QList>
 #include <QLockFile>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -11,6 +12,7 @@
 #include <QVariantList>
 #include <memory>
 #include <optional>
+#include <utility>
 
 // The station table "Schütze" in the station's working copy: a fresh copy of the empty station
 // template, made in a folder of the temporary location that only this user can enter and removed
@@ -60,6 +62,23 @@ public:
     void setGruppe(int id, std::optional<int> gruppe);
     void clear();
 
+    // Runs `work` as one batch of records: all of it is written or none of it. The batches of a
+    // burst share one transaction, which endBurst() ends: a transaction for every batch of a
+    // long transfer cost more than the rows it wrote. Reads see every batch at once.
+    template <typename F> void batch(F &&work)
+    {
+        beginBatch();
+        try {
+            std::forward<F>(work)();
+        } catch (...) {
+            rollbackBatch();
+            throw;
+        }
+        endBatch();
+    }
+    // Writes the batches of the burst to the file; nothing when no burst is open.
+    void endBurst();
+
 private:
     friend class Transactional<StationStore>;
     QSqlQuery exec(const QString &sql, const QVariantList &values = {}) const;
@@ -71,11 +90,17 @@ private:
     void begin();
     void commit();
     void rollback();
+    void readIds();
+    void beginBatch();
+    void endBatch();
+    void rollbackBatch();
 
     std::unique_ptr<QTemporaryDir> m_folder;
     std::unique_ptr<QLockFile> m_owner; // held in the folder while it is in use
     QString m_connection;
     QHash<QString, QSqlQuery> m_writes; // written to the end, so they hold no lock between runs
+    QSet<int> m_ids;                    // the IDs the table holds
     bool m_open = false;
+    bool m_burst = false; // a transaction holds the batches of a burst
     Order m_order = Order::ByID;
 };

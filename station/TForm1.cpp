@@ -298,13 +298,14 @@ void TForm1::Neustarten1Click()
 void TForm1::ReceiveRecords(const QList<StationRecord> &records)
 {
     using Kind = StationAction::Kind;
-    // The records of one batch are stored in one transaction. The board is built once per
-    // burst, when the connection has nothing left to read (drawPending): the boxes for the last
-    // header, the lists filled once. It ends as handling every record on its own would leave it.
+    // The records of one batch are stored all or nothing; the batches of a burst share one
+    // transaction that ends when the board is drawn. The board is built once per burst, when
+    // the connection has nothing left to read (drawPending): the boxes for the last header, the
+    // lists filled once. It ends as handling every record on its own would leave it.
     if (!m_rebuildPending && !m_redrawPending)
         m_sinceDrawn.start();
     try {
-        m_store->transaction([&] {
+        m_store->batch([&] {
             for (const StationRecord &record : records) {
                 const StationAction action = stationRule(record);
                 switch (action.kind) {
@@ -352,6 +353,7 @@ void TForm1::drawPending()
     const bool redraw = std::exchange(m_redrawPending, false);
     m_sinceDrawn.invalidate();
     try {
+        m_store->endBurst();
         if (rebuild)
             m_board->GruppenCreate(); // fills the lists as well
         else if (redraw)
@@ -363,6 +365,11 @@ void TForm1::drawPending()
 
 void TForm1::clearBoard()
 {
+    try {
+        m_store->endBurst();
+    } catch (const StoreError &e) {
+        showError(e.message());
+    }
     m_board->Clear();
     // What the records before this asked to draw is gone with the boxes.
     m_rebuildPending = false;

@@ -43,6 +43,8 @@ struct Archer {
     // The group number, 0 when the column is empty.
     int gruppeOrZero() const { return gruppe.value_or(0); }
 };
+// Lists of thousands of archers grow by moving their bytes, not by copying each archer.
+Q_DECLARE_TYPEINFO(Archer, Q_RELOCATABLE_TYPE);
 
 // One row of Punkte: an archer's points on one target. A day without a value stays empty.
 struct TargetPoints {

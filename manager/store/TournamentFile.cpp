@@ -448,22 +448,33 @@ void TournamentFile::writePlaces(const QList<Archer> &asStored,
         QSqlQuery placeAndKey =
             m_db.prepare(QStringLiteral("UPDATE \"Schütze\" SET \"Platz\" = ?, \"PunkteGes\" = ?, "
                                         "\"Wertung\" = ? WHERE \"ID\" = ?"));
-        QSqlQuery placeOnly =
-            m_db.prepare(QStringLiteral("UPDATE \"Schütze\" SET \"Platz\" = ? WHERE \"ID\" = ?"));
+        // The new places of archers whose keys are current, as {"ID": Platz, …}: one statement
+        // writes them all, where a statement per archer took most of the numbering's time.
+        QString placesOnly;
         const int total = int(asStored.size());
         for (int i = 0; i < total; ++i) {
             const Archer &a = asStored.at(i);
             const RankingKey key = RankingKey::of(a);
             // Keys are almost always current already, and then only Platz is written: the
             // key's two indexes stay untouched.
-            if (key.punkteGes != a.punkteGes || key.wertung != a.wertung)
+            if (key.punkteGes != a.punkteGes || key.wertung != a.wertung) {
                 m_db.run(placeAndKey, {optionalInt(places.at(i)), optionalInt(key.punkteGes),
                                        key.wertung, a.id});
-            else if (places.at(i) != a.platz)
-                m_db.run(placeOnly, {optionalInt(places.at(i)), a.id});
+            } else if (places.at(i) != a.platz) {
+                placesOnly += placesOnly.isEmpty() ? u'{' : u',';
+                placesOnly +=
+                    u'"' + QString::number(a.id) + QStringLiteral("\":") +
+                    (places.at(i) ? QString::number(*places.at(i)) : QStringLiteral("null"));
+            }
             if (progress)
                 progress(i + 1, total);
         }
+        if (!placesOnly.isEmpty())
+            // Not through ByID: ID is the row's own key, found without an index.
+            m_db.exec(QStringLiteral("UPDATE \"Schütze\" NOT INDEXED SET \"Platz\" = p.value "
+                                     "FROM json_each(?) AS p "
+                                     "WHERE \"Schütze\".\"ID\" = CAST(p.key AS INTEGER)"),
+                      {placesOnly + u'}'});
     });
 }
 

@@ -19,6 +19,8 @@
 #include <QProxyStyle>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QStyleFactory>
 #include <QtTest>
 
@@ -150,6 +152,35 @@ private slots:
         // Narrower than 200 px: all boxes in one row.
         form.resize(400, 700);
         QTRY_COMPARE(form.board().list(12)->pos(), QPoint(11 * 173 + 4, 24));
+
+        // A tournament with fewer groups, then one with more: each board is as a fresh one.
+        b.manager.sendTransfer("Klein", 3, {{1, "Adler", 3}});
+        QTRY_COMPARE(boardText(form).value(2), QStringLiteral("G3 Gruppe 3 (1): Adler"));
+        QVERIFY(!form.findChild<BoardList *>("G4"));
+        QVERIFY(!form.findChild<QLabel *>("Strip4"));
+        // What the board shows is in the working copy for any reader.
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "reader");
+            db.setDatabaseName(form.store().workingCopyPath());
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            QVERIFY(q.exec("SELECT \"Name\", \"Gruppe\" FROM \"Schütze\"") && q.next());
+            QCOMPARE(q.value(0).toString(), QStringLiteral("Adler"));
+            QCOMPARE(q.value(1).toInt(), 3);
+            QVERIFY(!q.next());
+        }
+        QSqlDatabase::removeDatabase("reader");
+        b.manager.sendTransfer("Groß", 12, {});
+        QTRY_VERIFY(form.board().list(12));
+        for (int g = 1; g <= 12; ++g) {
+            BoardList *list = form.findChild<BoardList *>(QStringLiteral("G%1").arg(g));
+            QCOMPARE(list, form.board().list(g));
+            QVERIFY(list->isVisible());
+            QCOMPARE(list->count(), 0);
+            QCOMPARE(form.board().strip(g)->text(), QStringLiteral("Gruppe %1").arg(g));
+            QCOMPARE(stripColour(form, g), SkyBlue);
+            QCOMPARE(list->pos(), QPoint((g - 1) * 173 + 4, 24));
+        }
     }
 
     void headerWithNoGroups()
@@ -273,6 +304,19 @@ private slots:
         QTRY_COMPARE(form.store().rowCount(), 1);
         QTRY_VERIFY(board.list(1) && board.list(1)->dragEnabled());
         QVERIFY(board.list(1)->hasDragOverHandler());
+        QCOMPARE(listColour(form, 1), QApplication::palette().color(QPalette::Base));
+        QCOMPARE(stripColour(form, 1), Lime);
+
+        // A menu opened on a box of the board before: its choice locks no box of the new one.
+        board.setPopupComponent(board.list(2));
+        b.manager.sendTransfer("Winter", 4, {{5, "Fuchs", 2}});
+        QTRY_VERIFY(form.store().row(5).has_value());
+        QTRY_VERIFY(board.list(4));
+        lock->trigger();
+        for (int g = 1; g <= 4; ++g) {
+            QVERIFY2(board.list(g)->dragEnabled(), qPrintable(QString::number(g)));
+            QCOMPARE(listColour(form, g), QApplication::palette().color(QPalette::Base));
+        }
     }
 
     void lockOnNoGroupOrUnknownListDoesNothing()

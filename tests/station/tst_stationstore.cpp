@@ -152,6 +152,56 @@ private slots:
         QCOMPARE(names(store.rows()), QStringList{"Erster"});
         store.transaction([&] { store.storeArcher(2, "Zweiter", 1); });
         QCOMPARE(store.rowCount(), 2);
+
+        // A delete taken back by the rollback: the row is there again, and a later record for
+        // its ID changes it instead of adding a second row.
+        QVERIFY_THROWS_EXCEPTION(StoreError, store.transaction([&] {
+            store.deleteArcher(1);
+            store.clear();
+            store.storeArcher(70000, "Zu groß", 1);
+        }));
+        store.storeArcher(1, "Erster (2)", 3);
+        store.storeArcher(2, "Zweiter (2)", 3);
+        QCOMPARE(store.rowCount(), 2);
+        QCOMPARE(names(store.rows()), (QStringList{"Erster (2)", "Zweiter (2)"}));
+    }
+
+    void batchesOfABurst()
+    {
+        StationStore store;
+        QVERIFY(store.open(m_template));
+        const auto rowsInFile = [&] {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "reader");
+            db.setDatabaseName(store.workingCopyPath());
+            int rows = -1;
+            if (db.open()) {
+                QSqlQuery q(db);
+                if (q.exec("SELECT COUNT(*) FROM \"Schütze\"") && q.next())
+                    rows = q.value(0).toInt();
+            }
+            db.close();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase("reader");
+            return rows;
+        };
+        store.batch([&] { store.storeArcher(1, "Erster", 1); });
+        // A failing batch takes only its own rows with it.
+        QVERIFY_THROWS_EXCEPTION(StoreError, store.batch([&] {
+            store.storeArcher(2, "Zweiter", 1);
+            store.deleteArcher(1);
+            store.storeArcher(70000, "Zu groß", 1);
+        }));
+        store.batch([&] { store.storeArcher(3, "Dritter", 2); });
+        store.storeArcher(1, "Erster (2)", 1);
+        QCOMPARE(names(store.rows()), (QStringList{"Erster (2)", "Dritter"}));
+        // The file has them once the burst ends.
+        QCOMPARE(rowsInFile(), 0);
+        store.endBurst();
+        QCOMPARE(rowsInFile(), 2);
+        store.endBurst(); // no burst open: nothing happens
+        store.batch([&] { store.clear(); });
+        store.endBurst();
+        QCOMPARE(rowsInFile(), 0);
     }
 
     void readableWithPlainSqlite()

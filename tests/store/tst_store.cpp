@@ -937,6 +937,25 @@ void TestStore::placesBringStaleKeysUpToDate()
     QCOMPARE(file->archer(staleId)->wertung, 400.02);
     QCOMPARE(file->archer(staleId)->platz, std::optional<int>(1));
     QVERIFY(!file->archer(currentId)->platz);
+
+    // Places alone, to a place, to none, unchanged, and on a number beyond 32 bits: each lands
+    // on its own archer.
+    const ArcherId big = (ArcherId(1) << 40) + 7;
+    file->db().exec(QStringLiteral("INSERT INTO \"Schütze\" (\"ID\", \"Name\", \"Platz\") "
+                                   "VALUES (?, 'Groß', 5)"),
+                    {big});
+    QList<Archer> all = file->archers();
+    QList<std::optional<int>> places;
+    for (const Archer &a : all)
+        places << (a.id == big       ? std::optional<int>(3)
+                   : a.id == staleId ? std::optional<int>()
+                                     : std::optional<int>(2));
+    file->writePlaces(all, places);
+    QCOMPARE(file->archer(big)->platz, std::optional<int>(3));
+    QCOMPARE(file->archer(staleId)->platz, std::optional<int>());
+    QCOMPARE(file->archer(currentId)->platz, std::optional<int>(2));
+    file->writePlaces(file->archers(), places); // nothing changes: nothing to write
+    QCOMPARE(file->archer(big)->platz, std::optional<int>(3));
 }
 
 void TestStore::changesAreAnnouncedOnceCommitted_data()

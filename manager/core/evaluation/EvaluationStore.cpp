@@ -57,7 +57,7 @@ Ranking rankRows(QList<Archer> stored)
         r.places[order.at(place)] = numbered.at(place);
     r.inOrder.reserve(order.size());
     for (qsizetype i : order) {
-        r.inOrder << ranked.at(i);
+        r.inOrder << std::move(ranked[i]);
         r.inOrder.last().platz = r.places.at(i);
     }
     return r;
