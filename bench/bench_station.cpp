@@ -1,9 +1,10 @@
 // A transfer of 2,000 archers from a manager stand-in to the group station: the time from the
 // stand-in's last byte until the station table and the board hold all of them, beside its
 // yardstick (the same rows written straight into a copy of the station template, measured in the
-// same run), and the station's resident memory with them. And a flood: 100,000 records as fast as
-// loopback carries them, with the station's longest event-loop pause and its resident memory
-// meanwhile.
+// same run), and the station's resident memory with them. The same five transfers to the program
+// itself, as it runs with its own look on a 1280x800 screen, and its resident memory after the
+// first and the last. And a flood: 100,000 records as fast as loopback carries them, with the
+// station's longest event-loop pause and its resident memory meanwhile.
 #include "board/BoardList.h"
 #include "shared/StationRecord.h"
 #include "station/GroupBoard.h"
@@ -13,11 +14,14 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -116,9 +120,9 @@ int namesOnBoard(TForm1 &form)
     return names;
 }
 
-double residentMegabytes()
+double residentMegabytes(const QString &process = QStringLiteral("self"))
 {
-    QFile status(QStringLiteral("/proc/self/status"));
+    QFile status(QStringLiteral("/proc/%1/status").arg(process));
     if (!status.open(QIODevice::ReadOnly))
         return 0;
     for (const QByteArray &line : status.readAll().split('\n')) {
@@ -187,7 +191,7 @@ void BM_TransferToStation(benchmark::State &state)
     while (!form.server().isLinkConnected())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
 
-    double worst = 0;
+    double worst = 0, afterFirst = 0;
     std::vector<double> settled, raw;
     for (auto _ : state) {
         StandIn manager(form.server().tcpPort(), bytes);
@@ -205,6 +209,8 @@ void BM_TransferToStation(benchmark::State &state)
         state.SetIterationTime(afterLastByte);
         state.counters["total_ms"] = std::chrono::duration<double, std::milli>(end - start).count();
         settled.push_back(afterLastByte);
+        if (settled.size() == 1)
+            afterFirst = residentMegabytes();
         raw.push_back(rawInsertSeconds(archers));
     }
     state.counters["worst_after_last_byte_ms"] = worst * 1000;
@@ -212,6 +218,7 @@ void BM_TransferToStation(benchmark::State &state)
     state.counters["raw_insert_median_ms"] = median(raw) * 1000;
     state.counters["ratio_to_raw"] = median(settled) / std::max(median(raw), 1e-9);
     state.counters["rss_MB"] = residentMegabytes();
+    state.counters["rss_after_first_MB"] = afterFirst;
     state.SetItemsProcessed(state.iterations() * archers);
 }
 BENCHMARK(BM_TransferToStation)
@@ -219,6 +226,157 @@ BENCHMARK(BM_TransferToStation)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
+
+// The program's CPU time so far, in clock ticks.
+qint64 cpuTicks(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    // The fields after the command name in brackets: utime and stime are the 12th and 13th.
+    const QByteArray line = stat.readAll();
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    return fields.size() > 12 ? fields[11].toLongLong() + fields[12].toLongLong() : -1;
+}
+
+// Rows in the program's working copy, read beside it; -1 while it cannot be read.
+int workingCopyRows(const QString &tmp)
+{
+    QDirIterator it(tmp, {StationStore::WorkingCopyName}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    if (!it.hasNext())
+        return -1;
+    const QString path = it.next();
+    const QString connection = QStringLiteral("working-copy-reader");
+    int rows = -1;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        QSqlQuery count(db);
+        if (db.open() && count.exec(QStringLiteral("SELECT count(*) FROM \"Schütze\"")) &&
+            count.next())
+            rows = count.value(0).toInt();
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return rows;
+}
+
+// Gruppeneinteilung as a user starts it, on a 1280x800 offscreen screen, with its own runtime
+// and temporary folders and free loopback ports. Stopped the normal way at the end.
+class StationProgram {
+public:
+    StationProgram()
+    {
+        QFile screen(m_dir.filePath(QStringLiteral("screen.json")));
+        screen.open(QIODevice::WriteOnly);
+        screen.write(R"({"screens": [{"name": "Bench", "x": 0, "y": 0, "width": 1280,
+                          "height": 800, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+        screen.close();
+        QDir(m_dir.path()).mkdir(QStringLiteral("run"));
+        QFile::setPermissions(m_dir.filePath(QStringLiteral("run")), QFileDevice::ReadOwner |
+                                                                         QFileDevice::WriteOwner |
+                                                                         QFileDevice::ExeOwner);
+        QDir(m_dir.path()).mkdir(QStringLiteral("tmp"));
+        {
+            QTcpServer probe;
+            probe.listen(QHostAddress::LocalHost, 0);
+            m_port = probe.serverPort();
+        }
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"),
+                   QStringLiteral("offscreen:configfile=") + screen.fileName());
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir.filePath(QStringLiteral("run")));
+        env.insert(QStringLiteral("TMPDIR"), tmp());
+        env.insert(QStringLiteral("GRUPPENEINTEILUNG_ADDRESS"), QStringLiteral("127.0.0.1"));
+        env.insert(QStringLiteral("KORVANE_DISCOVERY_ADDRESS"), QStringLiteral("127.0.0.1"));
+        env.insert(QStringLiteral("GRUPPENEINTEILUNG_TCP_PORT"), QString::number(m_port));
+        env.insert(QStringLiteral("GRUPPENEINTEILUNG_UDP_PORT"), QStringLiteral("0"));
+        m_process.setProcessEnvironment(env);
+        m_process.setProcessChannelMode(QProcess::ForwardedChannels);
+        m_process.start(QStringLiteral(KORVANE_BIN_DIR "/Gruppeneinteilung"), {});
+        m_process.waitForStarted();
+        // Listening once a connection is taken; the probe is the program's first manager.
+        for (int i = 0; i < 500 && running(); ++i) {
+            QTcpSocket probe;
+            probe.connectToHost(QHostAddress::LocalHost, m_port);
+            if (probe.waitForConnected(100))
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+    ~StationProgram()
+    {
+        m_process.terminate();
+        if (!m_process.waitForFinished(10000))
+            m_process.kill();
+    }
+    bool running() const { return m_process.state() == QProcess::Running; }
+    quint16 port() const { return m_port; }
+    QString tmp() const { return m_dir.filePath(QStringLiteral("tmp")); }
+    QString pid() const { return QString::number(m_process.processId()); }
+
+    // Waits until the program has used no CPU time for a quarter of a second.
+    void waitQuiet()
+    {
+        qint64 last = -2;
+        for (qint64 now = cpuTicks(m_process.processId()); running() && now != last;
+             now = cpuTicks(m_process.processId())) {
+            last = now;
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        }
+    }
+    // Waits until the working copy holds `rows` rows and the program is quiet: the board is
+    // built then.
+    void waitSettled(int rows)
+    {
+        while (running() && workingCopyRows(tmp()) != rows)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        waitQuiet();
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_process;
+    quint16 m_port = 0;
+};
+
+void BM_StationProgramResident(benchmark::State &state)
+{
+    const int archers = int(state.range(0));
+    const QByteArray bytes = transfer(archers);
+    constexpr int Transfers = 5;
+    double idle = 0, afterFirst = 0, afterLast = 0;
+    for (auto _ : state) {
+        StationProgram station;
+        if (!station.running()) {
+            state.SkipWithError("Gruppeneinteilung did not start");
+            return;
+        }
+        station.waitQuiet();
+        idle = residentMegabytes(station.pid());
+        const Clock::time_point start = Clock::now();
+        for (int round = 1; round <= Transfers; ++round) {
+            {
+                StandIn manager(station.port(), bytes);
+                while (!manager.finished())
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                station.waitSettled(archers);
+            }
+            const double resident = residentMegabytes(station.pid());
+            (round == 1 ? afterFirst : afterLast) = resident;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    }
+    state.counters["program_idle_rss_MB"] = idle;
+    state.counters["program_rss_after_first_MB"] = afterFirst;
+    state.counters["program_rss_MB"] = afterLast;
+}
+BENCHMARK(BM_StationProgramResident)
+    ->Arg(2000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 // 100,000 records are 50 times 2,000: a tournament's transfer (a header, then archers 1 to
 // 1,999), or 2,000 records of bytes from a fixed random sequence (headers, archers, group

@@ -1,9 +1,110 @@
 #include "station/StationStyle.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QIcon>
+#include <QImageReader>
+#include <QList>
+#include <QPixmap>
+#include <QProxyStyle>
+#include <QRegularExpression>
 #include <QStyleFactory>
+#include <QStyleOptionSlider>
+
+#include <map>
 
 namespace StationStyle {
+
+namespace {
+
+// The pictures of Qt's common style named `stem` followed by a size ("toolbar-ext-h-8.png" …),
+// read as PNG only. A picture added to an icon by file name is read with the format guessed,
+// and guessing asks every image-format plugin installed, so it loads them all (GIF, ICO, JPEG,
+// SVG with Qt's SVG library): the station shows no picture of those formats.
+QIcon commonStylePngs(const QString &stem)
+{
+    const QDir images(QStringLiteral(":/qt-project.org/styles/commonstyle/images"));
+    const QRegularExpression name(QRegularExpression::anchoredPattern(
+        QRegularExpression::escape(stem) + QStringLiteral("([0-9]+)\\.png")));
+    // Smallest first, as the common style adds them.
+    std::map<int, QString> bySize;
+    for (const QString &file : images.entryList(QDir::Files)) {
+        if (const QRegularExpressionMatch match = name.match(file); match.hasMatch())
+            bySize.emplace(match.captured(1).toInt(), images.filePath(file));
+    }
+    QIcon icon;
+    for (const auto &[size, path] : bySize) {
+        QImageReader reader(path, "png");
+        reader.setAutoDetectImageFormat(false);
+        const QImage image = reader.read();
+        if (!image.isNull())
+            icon.addPixmap(QPixmap::fromImage(image));
+    }
+    return icon;
+}
+
+// Fusion as the station uses it: it looks the same, and costs less memory.
+// - Fusion keeps the arrows it paints for scroll bars in the pixmap cache under the identity of
+//   the palette they were painted with, not under its colours. Under an application palette
+//   every widget has a palette object of its own, and the station makes its boxes anew for every
+//   transfer: each new box list added arrows no other list could use, and the cache kept them up
+//   to its limit of several megabytes. Scroll bars are painted here with one palette object per
+//   set of colours, so the lists share their arrows.
+// - The extension buttons' icons (the menu bar asks for one when it is made) are read from the
+//   same pictures without loading the image-format plugins, unless an icon theme is set.
+class LeanFusion : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+
+    QIcon standardIcon(StandardPixmap icon, const QStyleOption *option,
+                       const QWidget *widget) const override
+    {
+        const bool rtl =
+            option ? option->direction == Qt::RightToLeft : QGuiApplication::isRightToLeft();
+        QString stem;
+        // An icon theme may bring pictures of its own: Fusion's way then.
+        if (!QIcon::themeName().isEmpty())
+            stem.clear();
+        else if (icon == SP_ToolBarHorizontalExtensionButton)
+            stem = rtl ? QStringLiteral("toolbar-ext-h-rtl-") : QStringLiteral("toolbar-ext-h-");
+        else if (icon == SP_ToolBarVerticalExtensionButton)
+            stem = QStringLiteral("toolbar-ext-v-");
+        const QIcon pngs = stem.isEmpty() ? QIcon() : commonStylePngs(stem);
+        return pngs.isNull() ? QProxyStyle::standardIcon(icon, option, widget) : pngs;
+    }
+
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option,
+                            QPainter *painter, const QWidget *widget) const override
+    {
+        const auto *bar = control == CC_ScrollBar
+                              ? qstyleoption_cast<const QStyleOptionSlider *>(option)
+                              : nullptr;
+        if (!bar) {
+            QProxyStyle::drawComplexControl(control, option, painter, widget);
+            return;
+        }
+        QStyleOptionSlider shared = *bar;
+        shared.palette = sharedPalette(bar->palette);
+        shared.palette.setCurrentColorGroup(bar->palette.currentColorGroup());
+        QProxyStyle::drawComplexControl(control, &shared, painter, widget);
+    }
+
+private:
+    const QPalette &sharedPalette(const QPalette &palette) const
+    {
+        // Equal means equal colours in every group; there are only a few such sets.
+        for (const QPalette &known : m_palettes) {
+            if (known == palette)
+                return known;
+        }
+        m_palettes.append(palette);
+        return m_palettes.last();
+    }
+
+    mutable QList<QPalette> m_palettes;
+};
+
+} // namespace
 
 QPalette warmPalette()
 {
@@ -40,10 +141,14 @@ QPalette warmPalette()
     return p;
 }
 
+QStyle *create(QStyle *base)
+{
+    return new LeanFusion(base ? base : QStyleFactory::create(QStringLiteral("Fusion")));
+}
+
 void apply(QApplication &app)
 {
-    if (QStyle *fusion = QStyleFactory::create(QStringLiteral("Fusion")))
-        QApplication::setStyle(fusion);
+    QApplication::setStyle(create());
     app.setPalette(warmPalette());
 }
 

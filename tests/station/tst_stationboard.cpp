@@ -6,6 +6,7 @@
 #include "station/Shape.h"
 #include "station/StationServer.h"
 #include "station/StationStore.h"
+#include "station/StationStyle.h"
 #include "station/TForm1.h"
 #include "tests/station/StationTestSupport.h"
 
@@ -15,10 +16,12 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QProgressBar>
+#include <QProxyStyle>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QStyleFactory>
 #include <QtTest>
 
 using namespace StationTest;
@@ -62,6 +65,25 @@ struct Board {
             },
             5000);
     }
+};
+
+// Fusion, noting the palette of every scroll bar it paints.
+class ScrollBarPalettes : public QProxyStyle {
+public:
+    explicit ScrollBarPalettes(QList<qint64> &keys)
+        : QProxyStyle(QStyleFactory::create("Fusion")), m_keys(keys)
+    {
+    }
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option,
+                            QPainter *painter, const QWidget *widget) const override
+    {
+        if (control == CC_ScrollBar)
+            m_keys << option->palette.cacheKey();
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+    }
+
+private:
+    QList<qint64> &m_keys;
 };
 
 // Counts the paints a widget gets, and those it gets while its value is not 0 (mid-build).
@@ -511,6 +533,68 @@ private slots:
         QCOMPARE(bar->value(), 0);
         QCOMPARE(form->findChild<QLabel *>("Panel2")->text(),
                  QStringLiteral("Ohne Gruppe (%1 von %2)").arg(Archers / 3).arg(Archers));
+    }
+
+    void scrollBarsOfEqualColoursSharePalette()
+    {
+        // Fusion caches what it paints for scroll bars by the identity of their palette, and
+        // under the station's palette every new box list has a palette object of its own: the
+        // station's style paints them with one palette per set of colours, and looks the same.
+        QList<qint64> keys;
+        std::unique_ptr<QStyle> station(StationStyle::create(new ScrollBarPalettes(keys)));
+        std::unique_ptr<QStyle> fusion(QStyleFactory::create("Fusion"));
+        QPalette silver = StationStyle::warmPalette();
+        silver.setColor(QPalette::Base, QColor(0xC0, 0xC0, 0xC0));
+        const QList<QPalette> palettes{StationStyle::warmPalette(), StationStyle::warmPalette(),
+                                       silver};
+        QList<qint64> painted;
+        for (const QPalette &palette : palettes) {
+            QScrollBar bar(Qt::Vertical);
+            bar.setRange(0, 100);
+            bar.resize(16, 150);
+            bar.setPalette(palette);
+            bar.setStyle(fusion.get());
+            const QImage asFusion = bar.grab().toImage();
+            bar.setStyle(station.get());
+            keys.clear();
+            QCOMPARE(bar.grab().toImage(), asFusion);
+            QVERIFY(!keys.isEmpty());
+            painted << keys.last();
+        }
+        QCOMPARE(painted[0], painted[1]);
+        QVERIFY(painted[2] != painted[0]);
+    }
+
+    void extensionIconsAsFusionDrawsThem_data()
+    {
+        QTest::addColumn<int>("icon");
+        QTest::addColumn<bool>("rightToLeft");
+        QTest::newRow("menu bar") << int(QStyle::SP_ToolBarHorizontalExtensionButton) << false;
+        QTest::newRow("menu bar, right to left")
+            << int(QStyle::SP_ToolBarHorizontalExtensionButton) << true;
+        QTest::newRow("tool bar") << int(QStyle::SP_ToolBarVerticalExtensionButton) << false;
+    }
+    void extensionIconsAsFusionDrawsThem()
+    {
+        // The station's style reads these pictures itself (without the image-format plugins):
+        // they are the same at every size and in every mode.
+        QFETCH(int, icon);
+        QFETCH(bool, rightToLeft);
+        std::unique_ptr<QStyle> station(StationStyle::create());
+        std::unique_ptr<QStyle> fusion(QStyleFactory::create("Fusion"));
+        QStyleOption option;
+        option.direction = rightToLeft ? Qt::RightToLeft : Qt::LeftToRight;
+        const auto sp = QStyle::StandardPixmap(icon);
+        const QIcon ours = station->standardIcon(sp, &option);
+        const QIcon theirs = fusion->standardIcon(sp, &option);
+        QVERIFY(!theirs.isNull());
+        QCOMPARE(ours.availableSizes(), theirs.availableSizes());
+        for (const int size : {5, 8, 10, 16, 20, 24, 32, 48}) {
+            for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled, QIcon::Active}) {
+                QCOMPARE(ours.pixmap(QSize(size, size), mode).toImage(),
+                         theirs.pixmap(QSize(size, size), mode).toImage());
+            }
+        }
     }
 };
 

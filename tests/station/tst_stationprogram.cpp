@@ -231,6 +231,30 @@ private slots:
         QCOMPARE(workingCopies(), QStringList());
     }
 
+    void loadsNoImageFormatPlugin()
+    {
+        // The station shows no picture that needs one (GIF, ICO, JPEG, SVG), so none is loaded:
+        // each costs memory for as long as the station runs.
+#ifndef Q_OS_LINUX
+        QSKIP("reads the program's memory map from /proc");
+#endif
+        const quint16 tcpPort = freePort(true);
+        QProcessEnvironment env = environment();
+        env.insert("GRUPPENEINTEILUNG_TCP_PORT", QString::number(tcpPort));
+        QProcess station;
+        startWith(station, env);
+        // The window with its menu bar is made before the link is opened.
+        StationTest::ManagerStandIn manager;
+        QTRY_VERIFY_WITH_TIMEOUT(manager.connectTo(QHostAddress::LocalHost, tcpPort), 10000);
+        QFile maps(QStringLiteral("/proc/%1/maps").arg(station.processId()));
+        QVERIFY(maps.open(QIODevice::ReadOnly));
+        const QByteArray mapped = maps.readAll();
+        QVERIFY(mapped.contains("/platforms/"));
+        QVERIFY2(!mapped.contains("/imageformats/"), mapped.constData());
+        manager.close();
+        stop(station);
+    }
+
     void templateBesideTheProgramUnderItsName()
     {
         // A copy of the program named "Station" looks for "Station.abs" beside it.
