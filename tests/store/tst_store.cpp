@@ -17,6 +17,28 @@
 #include <limits>
 #include <tuple>
 
+namespace {
+// Runs `statements` on the file at `path` through a connection of its own, as another program
+// would; false as soon as one fails.
+bool alterFile(const QString &path, const QStringList &statements)
+{
+    const QString name = QStringLiteral("alter");
+    bool done = true;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        done = db.open();
+        QSqlQuery q(db);
+        for (const QString &sql : statements)
+            done = done && q.exec(sql);
+        q.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return done;
+}
+} // namespace
+
 class TestStore : public QObject {
     Q_OBJECT
 
@@ -260,16 +282,10 @@ void TestStore::schonerIndexAddedOnce()
     QFETCH(int, expectedNew);
     QTemporaryDir dir;
     const QString path = TestSupport::copyTemplate(dir, "Korvane.abs", "t.tm3");
-    if (!existing.isEmpty()) {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("p"));
-        db.setDatabaseName(path);
-        QVERIFY(db.open());
-        QSqlQuery q(db);
-        QVERIFY(q.exec(
-            QStringLiteral("CREATE INDEX \"%1\" ON \"Schütze\" (\"Wertung\")").arg(existing)));
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("p"));
+    if (!existing.isEmpty())
+        QVERIFY(alterFile(
+            path,
+            {QStringLiteral("CREATE INDEX \"%1\" ON \"Schütze\" (\"Wertung\")").arg(existing)}));
     const int before = indexNames(path, "Schütze").size();
     TournamentFile::open(path);
     QCOMPARE(indexNames(path, "Schütze").size(), before + expectedNew);
@@ -359,18 +375,9 @@ void TestStore::fileWithoutAColumnIsRefused()
 {
     QTemporaryDir dir;
     const QString path = TestSupport::copyTemplate(dir, "Korvane.abs", "t.tm3");
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("c"));
-        db.setDatabaseName(path);
-        QVERIFY(db.open());
-        QSqlQuery q(db);
-        QVERIFY(q.exec(QStringLiteral("ALTER TABLE \"Schütze\" DROP COLUMN \"Körper\"")));
-        // A table of another program beside ours is no reason to refuse the file.
-        QVERIFY(q.exec(QStringLiteral("CREATE TABLE \"Fremd\" (x)")));
-        q.finish();
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("c"));
+    // A table of another program beside ours is no reason to refuse the file.
+    QVERIFY(alterFile(path, {QStringLiteral("ALTER TABLE \"Schütze\" DROP COLUMN \"Körper\""),
+                             QStringLiteral("CREATE TABLE \"Fremd\" (x)")}));
     const QByteArray before = TestSupport::fileHash(path);
     try {
         TournamentFile::open(path);
@@ -401,15 +408,7 @@ void TestStore::badFilesAreRefusedUntouched()
     QTemporaryDir dir;
     const QString path = dir.filePath("kaputt.tm3");
     if (content.isEmpty()) {
-        {
-            QSqlDatabase db =
-                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("e"));
-            db.setDatabaseName(path);
-            QVERIFY(db.open());
-            QSqlQuery(db).exec(QStringLiteral("CREATE TABLE Fremd (x)"));
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("e"));
+        QVERIFY(alterFile(path, {QStringLiteral("CREATE TABLE Fremd (x)")}));
     } else {
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));
@@ -835,18 +834,11 @@ void TestStore::olderPoolKeepsLongClassAndBow()
     // A configuration file of an earlier version declares the pool's class and bow 10 wide.
     QTemporaryDir dir;
     const QString path = TestSupport::copyTemplate(dir, "Korvane.cfg", "Korvane.cfg");
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("o"));
-        db.setDatabaseName(path);
-        QVERIFY(db.open());
-        QSqlQuery q(db);
-        QVERIFY(q.exec(QStringLiteral("DROP TABLE \"Pool\"")));
-        QVERIFY(q.exec(QStringLiteral("CREATE TABLE \"Pool\" (\"Name\" TEXT(50), \"Verein\" "
-                                      "TEXT(50), \"Klasse\" TEXT(10), \"Bogen\" TEXT(10))")));
-        QVERIFY(
-            q.exec(QStringLiteral("CREATE INDEX \"Name\" ON \"Pool\" (\"Name\" COLLATE NOCASE)")));
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("o"));
+    QVERIFY(alterFile(
+        path, {QStringLiteral("DROP TABLE \"Pool\""),
+               QStringLiteral("CREATE TABLE \"Pool\" (\"Name\" TEXT(50), \"Verein\" TEXT(50), "
+                              "\"Klasse\" TEXT(10), \"Bogen\" TEXT(10))"),
+               QStringLiteral("CREATE INDEX \"Name\" ON \"Pool\" (\"Name\" COLLATE NOCASE)")}));
     ConfigDb cfg;
     cfg.open(path);
     cfg.savePoolEntry({"Lang, Lea", "", "Schüler männlich 12", "Traditionell Langbogen"});
