@@ -44,10 +44,19 @@ void BoardBoxes::create(int groups, QObject *watcher)
 
 void BoardBoxes::clear()
 {
-    for (BoardList *list : m_lists)
-        dispose(list);
-    for (QLabel *strip : m_strips)
-        dispose(strip);
+    for (BoardList *list : m_lists) {
+        if (retire(list)) {
+            list->clear();
+            list->setLocked(false);
+            m_spareLists.push_back(list);
+        }
+    }
+    for (QLabel *strip : m_strips) {
+        if (retire(strip)) {
+            strip->clear();
+            m_spareStrips.push_back(strip);
+        }
+    }
     m_lists.clear();
     m_strips.clear();
 }
@@ -152,12 +161,12 @@ void BoardBoxes::dragFinished()
     m_kept.clear();
 }
 
-void BoardBoxes::dispose(QWidget *widget)
+bool BoardBoxes::retire(QWidget *widget)
 {
     widget->hide();
     if (m_dragging > 0) {
         m_kept.append(widget);
-        return;
+        return false;
     }
     // Kept hidden and nameless for the next boxes, with nothing of this board left on it: a
     // list widget costs far more to make than to empty, and a manager that connects again
@@ -165,14 +174,5 @@ void BoardBoxes::dispose(QWidget *widget)
     widget->setObjectName(QString());
     if (widget->testAttribute(Qt::WA_SetPalette))
         widget->setPalette(QPalette());
-    if (auto *list = qobject_cast<BoardList *>(widget)) {
-        list->clear();
-        list->setLocked(false);
-        m_spareLists.push_back(list);
-    } else if (auto *strip = qobject_cast<QLabel *>(widget)) {
-        strip->clear();
-        m_spareStrips.push_back(strip);
-    } else {
-        delete widget;
-    }
+    return true;
 }

@@ -53,7 +53,9 @@ public:
     void dragFinished();
 
 private:
-    void dispose(QWidget *widget);
+    // Hides a box of the board; true when it may be made into a new one, false when a drag keeps
+    // it until the drag ends.
+    bool retire(QWidget *widget);
     QLabel *takeStrip();
     BoardList *takeList();
     void dropSpares();

@@ -4,12 +4,10 @@
 #include <QDir>
 #include <QIcon>
 #include <QImageReader>
-#include <QList>
 #include <QPixmap>
 #include <QProxyStyle>
 #include <QRegularExpression>
 #include <QStyleFactory>
-#include <QStyleOptionSlider>
 
 #include <map>
 
@@ -43,15 +41,9 @@ QIcon commonStylePngs(const QString &stem)
     return icon;
 }
 
-// Fusion as the station uses it: it looks the same, and costs less memory.
-// - Fusion keeps the arrows it paints for scroll bars in the pixmap cache under the identity of
-//   the palette they were painted with, not under its colours. Under an application palette
-//   every widget has a palette object of its own, and the station makes its boxes anew for every
-//   transfer: each new box list added arrows no other list could use, and the cache kept them up
-//   to its limit of several megabytes. Scroll bars are painted here with one palette object per
-//   set of colours, so the lists share their arrows.
-// - The extension buttons' icons (the menu bar asks for one when it is made) are read from the
-//   same pictures without loading the image-format plugins, unless an icon theme is set.
+// Fusion as the station uses it: it looks the same, and the extension buttons' icons (the menu
+// bar asks for one when it is made) are read from the same pictures without loading the
+// image-format plugins, unless an icon theme is set.
 class LeanFusion : public QProxyStyle {
 public:
     using QProxyStyle::QProxyStyle;
@@ -63,45 +55,16 @@ public:
             option ? option->direction == Qt::RightToLeft : QGuiApplication::isRightToLeft();
         QString stem;
         // An icon theme may bring pictures of its own: Fusion's way then.
-        if (!QIcon::themeName().isEmpty())
-            stem.clear();
-        else if (icon == SP_ToolBarHorizontalExtensionButton)
-            stem = rtl ? QStringLiteral("toolbar-ext-h-rtl-") : QStringLiteral("toolbar-ext-h-");
-        else if (icon == SP_ToolBarVerticalExtensionButton)
-            stem = QStringLiteral("toolbar-ext-v-");
+        if (QIcon::themeName().isEmpty()) {
+            if (icon == SP_ToolBarHorizontalExtensionButton)
+                stem =
+                    rtl ? QStringLiteral("toolbar-ext-h-rtl-") : QStringLiteral("toolbar-ext-h-");
+            else if (icon == SP_ToolBarVerticalExtensionButton)
+                stem = QStringLiteral("toolbar-ext-v-");
+        }
         const QIcon pngs = stem.isEmpty() ? QIcon() : commonStylePngs(stem);
         return pngs.isNull() ? QProxyStyle::standardIcon(icon, option, widget) : pngs;
     }
-
-    void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option,
-                            QPainter *painter, const QWidget *widget) const override
-    {
-        const auto *bar = control == CC_ScrollBar
-                              ? qstyleoption_cast<const QStyleOptionSlider *>(option)
-                              : nullptr;
-        if (!bar) {
-            QProxyStyle::drawComplexControl(control, option, painter, widget);
-            return;
-        }
-        QStyleOptionSlider shared = *bar;
-        shared.palette = sharedPalette(bar->palette);
-        shared.palette.setCurrentColorGroup(bar->palette.currentColorGroup());
-        QProxyStyle::drawComplexControl(control, &shared, painter, widget);
-    }
-
-private:
-    const QPalette &sharedPalette(const QPalette &palette) const
-    {
-        // Equal means equal colours in every group; there are only a few such sets.
-        for (const QPalette &known : m_palettes) {
-            if (known == palette)
-                return known;
-        }
-        m_palettes.append(palette);
-        return m_palettes.last();
-    }
-
-    mutable QList<QPalette> m_palettes;
 };
 
 } // namespace
@@ -141,9 +104,9 @@ QPalette warmPalette()
     return p;
 }
 
-QStyle *create(QStyle *base)
+QStyle *create()
 {
-    return new LeanFusion(base ? base : QStyleFactory::create(QStringLiteral("Fusion")));
+    return new LeanFusion(QStyleFactory::create(QStringLiteral("Fusion")));
 }
 
 void apply(QApplication &app)

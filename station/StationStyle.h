@@ -9,9 +9,7 @@ class QStyle;
 // set their own colours on top of it.
 namespace StationStyle {
 QPalette warmPalette();
-// The style over `base` (Fusion when null), which it takes over: it paints as `base` does, and
-// paints scroll bars of equal colours with one palette, so that what `base` caches for painting
-// them (it keys its pixmap cache by palette) serves every scroll bar of those colours.
-QStyle *create(QStyle *base = nullptr);
+// Fusion, as the station uses it: it paints as Fusion does and loads no image-format plugin.
+QStyle *create();
 void apply(QApplication &app);
 } // namespace StationStyle

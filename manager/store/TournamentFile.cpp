@@ -469,8 +469,8 @@ void TournamentFile::writePlaces(const QList<Archer> &asStored,
             if (progress)
                 progress(i + 1, total);
         }
+        // Not through ByID: ID is the row's own key, found without an index.
         if (!placesOnly.isEmpty())
-            // Not through ByID: ID is the row's own key, found without an index.
             m_db.exec(QStringLiteral("UPDATE \"Schütze\" NOT INDEXED SET \"Platz\" = p.value "
                                      "FROM json_each(?) AS p "
                                      "WHERE \"Schütze\".\"ID\" = CAST(p.key AS INTEGER)"),

@@ -16,7 +16,6 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QProgressBar>
-#include <QProxyStyle>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSqlDatabase>
@@ -65,25 +64,6 @@ struct Board {
             },
             5000);
     }
-};
-
-// Fusion, noting the palette of every scroll bar it paints.
-class ScrollBarPalettes : public QProxyStyle {
-public:
-    explicit ScrollBarPalettes(QList<qint64> &keys)
-        : QProxyStyle(QStyleFactory::create("Fusion")), m_keys(keys)
-    {
-    }
-    void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option,
-                            QPainter *painter, const QWidget *widget) const override
-    {
-        if (control == CC_ScrollBar)
-            m_keys << option->palette.cacheKey();
-        QProxyStyle::drawComplexControl(control, option, painter, widget);
-    }
-
-private:
-    QList<qint64> &m_keys;
 };
 
 // Counts the paints a widget gets, and those it gets while its value is not 0 (mid-build).
@@ -533,36 +513,6 @@ private slots:
         QCOMPARE(bar->value(), 0);
         QCOMPARE(form->findChild<QLabel *>("Panel2")->text(),
                  QStringLiteral("Ohne Gruppe (%1 von %2)").arg(Archers / 3).arg(Archers));
-    }
-
-    void scrollBarsOfEqualColoursSharePalette()
-    {
-        // Fusion caches what it paints for scroll bars by the identity of their palette, and
-        // under the station's palette every new box list has a palette object of its own: the
-        // station's style paints them with one palette per set of colours, and looks the same.
-        QList<qint64> keys;
-        std::unique_ptr<QStyle> station(StationStyle::create(new ScrollBarPalettes(keys)));
-        std::unique_ptr<QStyle> fusion(QStyleFactory::create("Fusion"));
-        QPalette silver = StationStyle::warmPalette();
-        silver.setColor(QPalette::Base, QColor(0xC0, 0xC0, 0xC0));
-        const QList<QPalette> palettes{StationStyle::warmPalette(), StationStyle::warmPalette(),
-                                       silver};
-        QList<qint64> painted;
-        for (const QPalette &palette : palettes) {
-            QScrollBar bar(Qt::Vertical);
-            bar.setRange(0, 100);
-            bar.resize(16, 150);
-            bar.setPalette(palette);
-            bar.setStyle(fusion.get());
-            const QImage asFusion = bar.grab().toImage();
-            bar.setStyle(station.get());
-            keys.clear();
-            QCOMPARE(bar.grab().toImage(), asFusion);
-            QVERIFY(!keys.isEmpty());
-            painted << keys.last();
-        }
-        QCOMPARE(painted[0], painted[1]);
-        QVERIFY(painted[2] != painted[0]);
     }
 
     void extensionIconsAsFusionDrawsThem_data()
