@@ -66,7 +66,14 @@ void PointsCellDelegate::setEditorData(QWidget *editor, const QModelIndex &index
 void PointsCellDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
                                       const QModelIndex &index) const
 {
-    model->setData(index, static_cast<QLineEdit *>(editor)->text(), Qt::EditRole);
+    auto *edit = static_cast<QLineEdit *>(editor);
+    const QString text = edit->text();
+    // Views hand an editor over more than once on the way to another cell: only the first
+    // hand-over after typing is a confirmation.
+    const bool retyped =
+        edit->isModified() && text.trimmed() == index.data(Qt::EditRole).toString();
+    edit->setModified(false);
+    model->setData(index, text, retyped ? ConfirmRole : int(Qt::EditRole));
 }
 
 bool PointsCellDelegate::eventFilter(QObject *object, QEvent *event)

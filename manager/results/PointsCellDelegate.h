@@ -10,6 +10,10 @@ class PointsCellDelegate : public QStyledItemDelegate {
 public:
     PointsCellDelegate(int maxDigits, bool withCalculatorButton, QObject *parent = nullptr);
 
+    // The role a cell's value is handed over with when it was typed over the same value: the
+    // model may take that as a confirmation (the paper card's total equals the one shown).
+    static constexpr int ConfirmRole = Qt::UserRole + 1;
+
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
                           const QModelIndex &index) const override;
     void setEditorData(QWidget *editor, const QModelIndex &index) const override;

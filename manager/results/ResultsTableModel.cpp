@@ -1,12 +1,14 @@
 #include "manager/results/ResultsTableModel.h"
 
 #include "manager/core/results/ResultsRules.h"
+#include "manager/results/PointsCellDelegate.h"
 #include "manager/store/StoreError.h"
 #include "manager/ui/GridColumns.h"
 #include "manager/ui/GridLook.h"
 
 #include <QColor>
 #include <QFont>
+#include <algorithm>
 
 using namespace ResultsRules;
 
@@ -78,7 +80,7 @@ QVariant ResultsTableModel::data(const QModelIndex &index, int role) const
         return index.column() <= VereinColumn ? int(Qt::AlignLeft | Qt::AlignVCenter)
                                               : int(Qt::AlignCenter);
     case Qt::BackgroundRole:
-        for (const ScoreCheck::Difference &d : m_differences.value(a.id))
+        for (const ScoreCheck::Difference &d : m_status.value(a.id).differences)
             if (index.column() == NameColumn ||
                 index.column() == (d.day == 2 ? Tag2Column : Tag1Column))
                 return kDifference;
@@ -88,7 +90,7 @@ QVariant ResultsTableModel::data(const QModelIndex &index, int role) const
     case Qt::ToolTipRole:
         if (const std::optional<QString> why = implausibility(index))
             return *why;
-        for (const ScoreCheck::Difference &d : m_differences.value(a.id))
+        for (const ScoreCheck::Difference &d : m_status.value(a.id).differences)
             if (index.column() == (d.day == 2 ? Tag2Column : Tag1Column))
                 return d.text();
         return {};
@@ -107,7 +109,8 @@ std::optional<QString> ResultsTableModel::implausibility(const QModelIndex &inde
 bool ResultsTableModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
     const ResultRow *r = rowAt(index.row());
-    if (!r || role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
+    const bool confirmed = role == PointsCellDelegate::ConfirmRole;
+    if (!r || (role != Qt::EditRole && !confirmed) || !(flags(index) & Qt::ItemIsEditable))
         return false;
     const QString text = value.toString().trimmed();
     if (!isAcceptableCellText(text, kDayDigits))
@@ -115,18 +118,21 @@ bool ResultsTableModel::setData(const QModelIndex &index, const QVariant &value,
     ResultRow changed = *r;
     (index.column() == Tag1Column ? changed.punkte1 : changed.punkte2) =
         cellValue(text, kDayDigits);
-    if (changed.punkte1 == r->punkte1 && changed.punkte2 == r->punkte2)
+    const bool unchanged = changed.punkte1 == r->punkte1 && changed.punkte2 == r->punkte2;
+    if (unchanged && !confirmed)
         return true;
     if (!m_saver)
         return false;
     const std::optional<int> typed = dayValue(changed, index.column());
-    if (!m_gate.allows(QStringLiteral("%1:%2").arg(changed.archer.id).arg(index.column()), typed,
+    // A value stored already was asked about when it was stored.
+    if (!unchanged &&
+        !m_gate.allows(QStringLiteral("%1:%2").arg(changed.archer.id).arg(index.column()), typed,
                        implausibleDayTotal(typed, m_anzZiele))) {
         emit refused(changed.archer.id, index.column(), text);
         return false;
     }
     try {
-        replaceRow(m_saver(changed));
+        replaceRow(m_saver(changed, index.column()));
     } catch (const StoreError &e) {
         // The row keeps showing what is stored.
         emit dataChanged(this->index(index.row(), 0), this->index(index.row(), ColumnCount - 1));
@@ -203,25 +209,24 @@ int ResultsTableModel::rowOf(ArcherId id) const
     return -1;
 }
 
-void ResultsTableModel::setDifferences(QHash<ArcherId, QList<ScoreCheck::Difference>> differences)
+void ResultsTableModel::setStatus(QHash<ArcherId, ScoreCheck::ArcherStatus> status)
 {
-    if (differences == m_differences)
+    if (status == m_status)
         return;
-    m_differences = std::move(differences);
+    m_status = std::move(status);
     if (!m_rows.isEmpty())
         emit dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1),
                          {Qt::BackgroundRole, Qt::ToolTipRole});
 }
 
-void ResultsTableModel::setDifferencesOf(ArcherId id,
-                                         const QList<ScoreCheck::Difference> &differences)
+void ResultsTableModel::setStatusOf(ArcherId id, const ScoreCheck::ArcherStatus &status)
 {
-    if (m_differences.value(id) == differences)
+    if (m_status.value(id) == status)
         return;
-    if (differences.isEmpty())
-        m_differences.remove(id);
+    if (status.isEmpty())
+        m_status.remove(id);
     else
-        m_differences.insert(id, differences);
+        m_status.insert(id, status);
     if (const int row = rowOf(id); row >= 0)
         emit dataChanged(index(row, 0), index(row, ColumnCount - 1),
                          {Qt::BackgroundRole, Qt::ToolTipRole});
@@ -230,5 +235,17 @@ void ResultsTableModel::setDifferencesOf(ArcherId id,
 QList<ScoreCheck::Difference> ResultsTableModel::differences(int row) const
 {
     const ResultRow *r = rowAt(row);
-    return r ? m_differences.value(r->archer.id) : QList<ScoreCheck::Difference>{};
+    return r ? m_status.value(r->archer.id).differences : QList<ScoreCheck::Difference>{};
+}
+
+QList<int> ResultsTableModel::awaitingCard(int row) const
+{
+    const ResultRow *r = rowAt(row);
+    return r ? m_status.value(r->archer.id).awaitingCard : QList<int>{};
+}
+
+bool ResultsTableModel::hasDifferences() const
+{
+    return std::any_of(m_status.cbegin(), m_status.cend(),
+                       [](const ScoreCheck::ArcherStatus &s) { return !s.differences.isEmpty(); });
 }

@@ -16,8 +16,10 @@
 class ResultsTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    // Stores the row's day points and returns the row as stored; throws StoreError.
-    using Saver = std::function<ResultRow(const ResultRow &)>;
+    // Stores the day total of `column` ("Tag 1" or "Tag 2") as `row` holds it and returns the
+    // row as stored; throws StoreError. Also called for a value typed again unchanged
+    // (PointsCellDelegate::ConfirmRole).
+    using Saver = std::function<ResultRow(const ResultRow &row, int column)>;
 
     explicit ResultsTableModel(QObject *parent = nullptr);
 
@@ -45,13 +47,15 @@ public:
     const ResultRow *rowAt(int row) const;
     int rowOf(ArcherId id) const; // -1 when not listed
     ArcherOrder order() const { return m_order; }
-    // Archers whose phone and card day totals disagree: their name and that day's cell are
-    // marked, and the cell tells both values.
-    void setDifferences(QHash<ArcherId, QList<ScoreCheck::Difference>> differences);
+    // What the second scorer's check says of the archers: where phone and card day totals
+    // disagree, the name and that day's cell are marked and the cell tells both values.
+    void setStatus(QHash<ArcherId, ScoreCheck::ArcherStatus> status);
     // The same for one archer, after his points were saved.
-    void setDifferencesOf(ArcherId id, const QList<ScoreCheck::Difference> &differences);
+    void setStatusOf(ArcherId id, const ScoreCheck::ArcherStatus &status);
     QList<ScoreCheck::Difference> differences(int row) const;
-    bool hasDifferences() const { return !m_differences.isEmpty(); }
+    // The archer's days whose phone values wait for the card's total.
+    QList<int> awaitingCard(int row) const;
+    bool hasDifferences() const;
     // Why the value of a cell cannot be right; empty when it can.
     std::optional<QString> implausibility(const QModelIndex &index) const;
 
@@ -71,5 +75,5 @@ private:
     // until the cursor reaches one.
     ResultsRules::DayCells m_cells{true, true};
     PlausibilityGate m_gate;
-    QHash<ArcherId, QList<ScoreCheck::Difference>> m_differences;
+    QHash<ArcherId, ScoreCheck::ArcherStatus> m_status; // only archers with something to say
 };

@@ -1,6 +1,7 @@
 #include "manager/results/TErgebnisFRM.h"
 
 #include "manager/core/registration/RegistrationRules.h"
+#include "manager/core/results/DayTotals.h"
 #include "manager/core/results/ResultsRules.h"
 #include "manager/core/results/ResultsStore.h"
 #include "manager/results/PlausibilityGate.h"
@@ -147,9 +148,11 @@ TErgebnisFRM::TErgebnisFRM(Session &session, MainServices &services, QWidget *pa
     layout->addWidget(m_header);
     layout->addLayout(body, 1);
 
-    m_model->setSaver([this](const ResultRow &row) {
-        const ResultRow stored =
-            ResultsStore::saveDayPoints(*tournament(), row.archer.id, row.punkte1, row.punkte2);
+    // A typed day total is the paper card's: kept as such, with the phones' values beside it.
+    m_model->setSaver([this](const ResultRow &row, int column) {
+        const bool day2 = column == Tag2Column;
+        const ResultRow stored = DayTotals::typeCardTotal(
+            *tournament(), row.archer.id, day2 ? 2 : 1, day2 ? row.punkte2 : row.punkte1);
         updateDifferencesOf(row.archer.id);
         return stored;
     });
@@ -324,7 +327,8 @@ std::optional<int> TErgebnisFRM::landingColumn(int row) const
     const ResultRow *r = m_model->rowAt(row);
     if (!r)
         return std::nullopt;
-    const std::optional<DayCells> cells = dayCellsFor(r->archer.anwTage, r->punkte1);
+    const std::optional<DayCells> cells =
+        dayCellsFor(r->archer.anwTage, r->punkte1, m_model->awaitingCard(row));
     if (!cells)
         return std::nullopt;
     // In a one-day tournament "Tag 2" is hidden: the cursor never lands in it.
@@ -494,7 +498,7 @@ void TErgebnisFRM::Punkterechner1Click(const QModelIndex &index)
     TRechnerFRM &rechner = calculator(window());
     rechner.setWindowTitle(QStringLiteral("Punkte ") + r->archer.name);
     try {
-        rechner.load(*tournament(), id, m_anzZiele);
+        rechner.load(*tournament(), id, m_anzZiele, index.column() == Tag2Column ? 2 : 1);
     } catch (const StoreError &e) {
         showError(e.message());
         return;
@@ -503,11 +507,10 @@ void TErgebnisFRM::Punkterechner1Click(const QModelIndex &index)
     QStringList replaced;
     try {
         // The six fields go into the row in one write; after "Abbrechen" the row stays as it is.
-        // A day without per-target values keeps the total typed for it.
-        if (const std::optional<CalculatorSums> sums = rechner.takenOver())
+        // Only the days taken from the card change; the others keep their totals.
+        if (rechner.takenOver())
             m_model->replaceRow(
-                ResultsStore::takeOver(*tournament(), id, *sums,
-                                       EnteredDays::of(tournament()->targetPoints(id)), &replaced));
+                DayTotals::takeOverCard(*tournament(), id, rechner.takenDays(), &replaced));
     } catch (const StoreError &e) {
         showError(e.message());
     }
@@ -527,14 +530,14 @@ void TErgebnisFRM::Punkterechner1Click(const QModelIndex &index)
 
 void TErgebnisFRM::updateDifferences()
 {
-    QHash<ArcherId, QList<ScoreCheck::Difference>> open;
+    QHash<ArcherId, ScoreCheck::ArcherStatus> status;
     try {
         if (tournament())
-            open = ScoreCheck::openByArcher(*tournament());
+            status = ScoreCheck::statusByArcher(*tournament());
     } catch (const StoreError &) {
         // The marks only help; the grid stays usable without them.
     }
-    m_model->setDifferences(std::move(open));
+    m_model->setStatus(std::move(status));
     m_abweichung->setVisible(m_model->hasDifferences());
     GridLook::showCurrent(m_grid);
 }
@@ -543,7 +546,7 @@ void TErgebnisFRM::updateDifferencesOf(ArcherId id)
 {
     try {
         if (tournament())
-            m_model->setDifferencesOf(id, ScoreCheck::openOf(*tournament(), id));
+            m_model->setStatusOf(id, ScoreCheck::statusOf(*tournament(), id));
     } catch (const StoreError &) {
         // As above: the marks only help.
     }
@@ -580,16 +583,18 @@ void TErgebnisFRM::AbweichungClick()
     }
     try {
         for (const ScoreCheck::Difference &d : differences) {
-            const bool phone =
-                Dialogs::question(this, QStringLiteral("Abweichung"),
-                                  QStringLiteral("%1, Tag %2: %3.\nGilt der Wert des Handys (%4)?\n"
-                                                 "„Nein“ behält den Wert der Karte (%5).")
-                                      .arg(m_model->rowAt(row)->archer.name)
-                                      .arg(d.day)
-                                      .arg(d.text())
-                                      .arg(d.phone)
-                                      .arg(d.card)) == QMessageBox::Yes;
-            ScoreCheck::settle(*tournament(), d.archer, d.day, phone ? d.phone : d.card);
+            // Each button names what it keeps; the card's total is the default.
+            const int chosen = Dialogs::choice(this, QStringLiteral("Abweichung"),
+                                               QStringLiteral("%1, Tag %2: %3.\nWelcher Wert gilt?")
+                                                   .arg(m_model->rowAt(row)->archer.name)
+                                                   .arg(d.day)
+                                                   .arg(d.text()),
+                                               {QStringLiteral("Handy: %1 übernehmen").arg(d.phone),
+                                                QStringLiteral("Karte: %1 behalten").arg(d.card)},
+                                               1);
+            if (chosen < 0)
+                break;
+            ScoreCheck::settle(*tournament(), d.archer, d.day, chosen == 0 ? d.phone : d.card);
         }
     } catch (const StoreError &e) {
         showError(e.message());

@@ -1,5 +1,6 @@
 #include "manager/results/TRechnerFRM.h"
 
+#include "manager/core/results/DayTotals.h"
 #include "manager/core/results/ResultsRules.h"
 #include "manager/core/results/ResultsStore.h"
 #include "manager/results/PlausibilityGate.h"
@@ -102,9 +103,10 @@ TRechnerFRM::TRechnerFRM(QWidget *parent)
 
 TRechnerFRM::~TRechnerFRM() = default;
 
-void TRechnerFRM::load(TournamentFile &file, ArcherId archerId, int anzZiele)
+void TRechnerFRM::load(TournamentFile &file, ArcherId archerId, int anzZiele, int openedDay)
 {
     m_file = &file;
+    m_openedDay = openedDay;
     m_takenOver.reset();
     m_scanning = false;
     m_refused.reset();
@@ -120,6 +122,12 @@ void TRechnerFRM::load(TournamentFile &file, ArcherId archerId, int anzZiele)
     m_grid->setCurrentIndex(m_model->index(0, day1Started ? TargetPointsModel::Tag2Column
                                                           : TargetPointsModel::Tag1Column));
     m_grid->scrollToTop();
+}
+
+EnteredDays TRechnerFRM::takenDays() const
+{
+    return DayTotals::takenDays(m_openedDay, m_model->changedDays(),
+                                EnteredDays::of(m_model->rows()));
 }
 
 void TRechnerFRM::showTotal()

@@ -23,10 +23,14 @@ public:
     ~TRechnerFRM() override;
 
     // Prepares the dialog for one archer: his per-target rows, made the first time, the total
-    // and the cell to start in. Throws StoreError.
-    void load(TournamentFile &file, ArcherId archerId, int anzZiele);
+    // and the cell to start in. `openedDay` is the day whose cell asked for it (0: none).
+    // Throws StoreError.
+    void load(TournamentFile &file, ArcherId archerId, int anzZiele, int openedDay = 0);
     // The sums the user took over; empty after "Abbrechen" or closing.
     std::optional<CalculatorSums> takenOver() const { return m_takenOver; }
+    // The days taken over from the card: the day it was opened for and each day whose values
+    // were changed, where it has values.
+    EnteredDays takenDays() const;
 
     // Handlers of the dialog's controls.
     void Button1Click(); // Übernehmen
@@ -53,6 +57,7 @@ private:
     QLabel *m_total = nullptr;
     QPushButton *m_uebernehmen = nullptr;
     std::optional<CalculatorSums> m_takenOver;
+    int m_openedDay = 0;
     bool m_scanning = false;
     // An implausible value the user chose not to store, on its way back into its cell.
     struct Refused {

@@ -94,6 +94,7 @@ bool TargetPointsModel::setData(const QModelIndex &index, const QVariant &value,
         return false;
     }
     m_rows[index.row()] = changed;
+    (column == Tag1Column ? m_changed.day1 : m_changed.day2) = true;
     emit dataChanged(index, index);
     m_sums = CalculatorSums::of(m_rows);
     emit sumsChanged(m_sums);
@@ -124,6 +125,7 @@ void TargetPointsModel::setRows(QList<TargetPoints> rows)
 {
     beginResetModel();
     m_rows = std::move(rows);
+    m_changed = {};
     endResetModel();
     m_sums = CalculatorSums::of(m_rows);
     emit sumsChanged(m_sums);

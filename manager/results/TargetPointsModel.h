@@ -35,6 +35,8 @@ public:
     void releaseRefused() { m_gate.release(); }
     const QList<TargetPoints> &rows() const { return m_rows; }
     const CalculatorSums &sums() const { return m_sums; }
+    // The days whose values were changed since the rows were set.
+    const EnteredDays &changedDays() const { return m_changed; }
     std::optional<QString> implausibility(const QModelIndex &index) const;
 
 signals:
@@ -47,6 +49,7 @@ signals:
 private:
     QList<TargetPoints> m_rows;
     CalculatorSums m_sums;
+    EnteredDays m_changed;
     Saver m_saver;
     PlausibilityGate m_gate;
 };

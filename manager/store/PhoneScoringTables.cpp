@@ -7,12 +7,31 @@
 namespace PhoneScoringTables {
 namespace {
 
-const QString kPhone = QStringLiteral("Handy");
-const QString kDesk = QStringLiteral("Pult");
+struct SourceName {
+    ScoreEntry::Source source;
+    const char *text;
+};
+constexpr SourceName kSources[] = {{ScoreEntry::Source::Phone, "Handy"},
+                                   {ScoreEntry::Source::Desk, "Pult"},
+                                   {ScoreEntry::Source::Card, "Karte"},
+                                   {ScoreEntry::Source::CardDeleted, "Karte gelöscht"}};
 
 QString sourceText(ScoreEntry::Source s)
 {
-    return s == ScoreEntry::Source::Desk ? kDesk : kPhone;
+    for (const SourceName &n : kSources)
+        if (n.source == s)
+            return QString::fromUtf8(n.text);
+    return {};
+}
+
+// A source this program does not know (written by another one) is read as such, so that no
+// rule takes it for a phone's value or a card's total.
+ScoreEntry::Source sourceOf(const QString &text)
+{
+    for (const SourceName &n : kSources)
+        if (text == QString::fromUtf8(n.text))
+            return n.source;
+    return ScoreEntry::Source::Unknown;
 }
 
 ScoreEntry readEntry(const QSqlQuery &q)
@@ -26,8 +45,7 @@ ScoreEntry readEntry(const QSqlQuery &q)
         e.nr = q.value(4).toInt();
     e.wert = q.value(5).toInt();
     e.zeit = QDateTime::fromString(q.value(6).toString(), Qt::ISODateWithMs);
-    e.source =
-        q.value(7).toString() == kDesk ? ScoreEntry::Source::Desk : ScoreEntry::Source::Phone;
+    e.source = sourceOf(q.value(7).toString());
     e.device = q.value(8).toString();
     return e;
 }

@@ -18,10 +18,13 @@ struct GroupAccess {
     bool operator==(const GroupAccess &) const = default;
 };
 
-// One entry of points as it arrived: a value for one target of one archer and day, or (without
-// a target) the day total the desk chose when the phone and the card disagreed.
+// One entry of points as it arrived, for one archer and day: a phone's value for one target
+// ("Handy"), the card's day total the desk took from the paper card ("Karte", no target; the
+// device tells how: typed as a day total, taken over from the calculator, or found in the file),
+// the card's total deleted at the desk ("Karte gelöscht", value 0), or the day total the desk
+// chose when the phone and the card disagreed ("Pult", no target).
 struct ScoreEntry {
-    enum class Source { Phone, Desk };
+    enum class Source { Phone, Desk, Card, CardDeleted, Unknown };
 
     QString entry; // the id the sender chose; an entry sent twice is stored once
     ArcherId archer = 0;

@@ -4,17 +4,19 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QPushButton>
 
 namespace Dialogs {
 namespace {
 
 Script *g_script = nullptr;
 
-std::optional<QVariant> scripted(Kind kind, const QString &title, const QString &text)
+std::optional<QVariant> scripted(Kind kind, const QString &title, const QString &text,
+                                 const QStringList &buttons = {})
 {
     if (!g_script)
         return std::nullopt;
-    g_script->shown << Shown{kind, title, text};
+    g_script->shown << Shown{kind, title, text, buttons};
     if (g_script->answers.isEmpty())
         return QVariant();
     return g_script->answers.takeFirst();
@@ -60,6 +62,28 @@ QMessageBox::StandardButton question(QWidget *parent, const QString &title, cons
 {
     return box(parent, Kind::Question, QMessageBox::Question, title, text,
                QMessageBox::Yes | QMessageBox::No, defaultButton);
+}
+
+int choice(QWidget *parent, const QString &title, const QString &text, const QStringList &answers,
+           int defaultChoice)
+{
+    if (auto answer = scripted(Kind::Choice, title, text, answers)) {
+        if (!answer->isValid())
+            return defaultChoice;
+        const int chosen = answer->typeId() == QMetaType::QString
+                               ? int(answers.indexOf(answer->toString()))
+                               : answer->toInt();
+        return chosen >= 0 && chosen < answers.size() ? chosen : -1;
+    }
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, parent);
+    QList<QAbstractButton *> buttons;
+    for (const QString &answer : answers)
+        buttons << box.addButton(answer, QMessageBox::AcceptRole);
+    box.setEscapeButton(box.addButton(QMessageBox::Cancel));
+    if (defaultChoice >= 0 && defaultChoice < buttons.size())
+        box.setDefaultButton(qobject_cast<QPushButton *>(buttons.at(defaultChoice)));
+    box.exec();
+    return int(buttons.indexOf(box.clickedButton()));
 }
 
 QString openFileName(QWidget *parent, const QString &title, const QString &folder,

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QMessageBox>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QWidget;
@@ -11,12 +12,13 @@ class QWidget;
 // them in advance instead of a person.
 namespace Dialogs {
 
-enum class Kind { Information, Warning, Error, Question, OpenFile, SaveFile };
+enum class Kind { Information, Warning, Error, Question, Choice, OpenFile, SaveFile };
 
 struct Shown {
     Kind kind;
     QString title;
-    QString text; // message text, or the proposed file name of a file dialog
+    QString text;        // message text, or the proposed file name of a file dialog
+    QStringList buttons; // the named answers of a choice
 };
 
 QMessageBox::StandardButton information(QWidget *parent, const QString &title, const QString &text);
@@ -25,6 +27,11 @@ QMessageBox::StandardButton error(QWidget *parent, const QString &title, const Q
 // Yes/No question; returns Yes or No.
 QMessageBox::StandardButton question(QWidget *parent, const QString &title, const QString &text,
                                      QMessageBox::StandardButton defaultButton = QMessageBox::No);
+
+// A question whose answers are named on their buttons, with "Abbrechen" beside them: returns
+// the index of the chosen answer, or -1 when none was chosen. Enter takes `defaultChoice`.
+int choice(QWidget *parent, const QString &title, const QString &text, const QStringList &answers,
+           int defaultChoice = 0);
 
 // Open dialog: returns the chosen file or "" when cancelled.
 QString openFileName(QWidget *parent, const QString &title, const QString &folder,
@@ -41,8 +48,9 @@ QString saveOutputFileName(QWidget *parent, const QString &title, const QString 
                            const QString &tournamentPath);
 
 // Test support. While a script is installed no dialog is shown: every call is recorded, and the
-// answer is taken from the front of `answers` (a StandardButton for boxes, a path for file
-// dialogs); with no answer left, boxes return their default and file dialogs are cancelled.
+// answer is taken from the front of `answers` (a StandardButton for boxes, a button's text or
+// index for a choice, a path for file dialogs); with no answer left, boxes and choices return
+// their default and file dialogs are cancelled.
 struct Script {
     QList<QVariant> answers;
     QList<Shown> shown;

@@ -1,7 +1,7 @@
 #include "manager/core/phone/PhoneEntry.h"
 
 #include "manager/core/cards/CardGeometry.h"
-#include "manager/core/results/CalculatorSums.h"
+#include "manager/core/results/DayTotals.h"
 #include "manager/core/results/ResultsStore.h"
 #include "manager/store/StoreError.h"
 #include "manager/store/TournamentFile.h"
@@ -61,11 +61,6 @@ bool attends(const Archer &a, int day)
     if (a.anwTage == 2)
         return day == 2;
     return true;
-}
-
-std::optional<int> &dayValue(TargetPoints &row, int day)
-{
-    return day == 2 ? row.tag2 : row.tag1;
 }
 
 } // namespace
@@ -197,21 +192,11 @@ Outcome apply(TournamentFile &file, const QString &token, const Request &r, cons
                     403);
                 return;
             }
-            // A day total that differs from the day's per-target values was typed at the desk
-            // from the paper card: it stays, so that the second scorer's check can show the
-            // difference instead of the phone's sum silently taking its place.
-            const CalculatorSums before = CalculatorSums::of(rows);
-            const int stored = r.day == 2 ? archer->punkte2 : archer->punkte1;
-            const bool cardTyped = (r.day == 2 ? before.day2 : before.day1) != stored;
-            dayValue(*row, r.day) = r.value;
-            ResultsStore::saveTargetRow(file, *row);
-            EnteredDays entered = EnteredDays::of(rows);
-            if (cardTyped)
-                (r.day == 2 ? entered.day2 : entered.day1) = false;
-            ResultsStore::takeOver(file, r.archer, CalculatorSums::of(rows), entered);
-            PhoneScoringTables::addEntry(file.db(),
-                                         ScoreEntry{r.entry, r.archer, r.day, r.target, r.value,
-                                                    now, ScoreEntry::Source::Phone, r.device});
+            // The paper card stays the record: where the desk has the card's total, the value
+            // is kept and shows a difference instead of taking the total's place.
+            DayTotals::enterPhoneValue(file, r.archer, rows,
+                                       ScoreEntry{r.entry, r.archer, r.day, r.target, r.value, now,
+                                                  ScoreEntry::Source::Phone, r.device});
         });
         if (refusal)
             return *refusal;
@@ -241,12 +226,14 @@ std::optional<GroupPage> page(TournamentFile &file, const QString &token)
             continue;
         GroupArcher g{a, {}};
         const QList<TargetPoints> rows = file.targetPoints(a.id);
+        // The phones' own values, also where the rows hold the card's.
+        const DayRecord record = DayTotals::record(file, a.id, access->tag);
         for (int t : p.targets) {
             std::optional<int> v;
             for (const TargetPoints &row : rows)
                 if (row.nr == t)
                     v = access->tag == 2 ? row.tag2 : row.tag1;
-            g.values << v;
+            g.values << record.shownOnPhone(t, v);
         }
         p.archers << g;
     }

@@ -13,9 +13,10 @@
 
 class TournamentFile;
 
-// Points entered on a group's scoring page, one target of one archer at a time. An entry goes
-// into the archer's per-target rows and his sums exactly as the points calculator's "Übernehmen"
-// puts them there, and is kept with its time, source and device.
+// Points entered on a group's scoring page, one target of one archer at a time. An entry is
+// kept with its time, source and device; its value goes into the archer's per-target row until
+// the desk has entered the paper card's values in the calculator, and his day shows the phones'
+// sum until the desk holds the card's total (DayTotals).
 namespace PhoneEntry {
 
 // The largest body a page may send.

@@ -1,59 +1,68 @@
 #include "manager/core/phone/ScoreCheck.h"
 
-#include "manager/core/results/CalculatorSums.h"
+#include "manager/core/results/DayRecord.h"
+#include "manager/core/results/DayTotals.h"
 #include "manager/core/results/ResultsStore.h"
 #include "manager/store/PhoneScoringTables.h"
-#include "manager/store/StoreError.h"
 #include "manager/store/TournamentFile.h"
-
-#include <QMap>
-#include <QSet>
-#include <QUuid>
 
 namespace ScoreCheck {
 namespace {
 
-// What the entries say about one archer's day.
-struct DayEntries {
-    QMap<int, int> phoneValues; // target → the phone's latest value
-    qint64 lastPhone = 0;       // arrival of the phone's latest entry
-    std::optional<ScoreEntry> lastChoice;
-};
+using DayKey = QPair<ArcherId, int>;
 
-QHash<QPair<ArcherId, int>, DayEntries> byDay(const QList<ScoreEntry> &entries)
+QHash<DayKey, DayRecord> byDay(const QList<ScoreEntry> &entries)
 {
-    QHash<QPair<ArcherId, int>, DayEntries> days;
-    for (const ScoreEntry &e : entries) {
-        DayEntries &d = days[{e.archer, e.tag}];
-        if (e.source == ScoreEntry::Source::Phone && e.nr) {
-            d.phoneValues.insert(*e.nr, e.wert);
-            d.lastPhone = e.rowId;
-        } else if (e.source == ScoreEntry::Source::Desk && !e.nr) {
-            d.lastChoice = e;
-        }
-    }
+    QHash<DayKey, DayRecord> days;
+    for (const ScoreEntry &e : entries)
+        days[{e.archer, e.tag}].add(e);
     return days;
 }
 
-int sum(const QMap<int, int> &values)
+// Adds the archer's marks of one day. A total in his row that the entries do not account for
+// (typed before they were kept) counts as the card's, as it will when the next entry arrives.
+void addDay(ArcherStatus &status, const ResultRow &a, int day, DayRecord record)
 {
-    int s = 0;
-    for (int v : values)
-        s += v;
-    return s;
+    const ArcherId id = a.archer.id;
+    const std::optional<int> stored = day == 2 ? a.punkte2 : a.punkte1;
+    if (record.storedIsCard(stored, false))
+        record.add(ScoreEntry{
+            {}, id, day, std::nullopt, *stored, {}, ScoreEntry::Source::Card, DayRecord::kFile});
+    if (record.open())
+        status.differences << Difference{id, day, record.phoneSum(), *record.card()};
+    if (record.awaitingCard())
+        status.awaitingCard << day;
 }
 
-std::optional<Difference> differenceOf(const Archer &a, int day, const DayEntries &d)
+ArcherStatus statusOfArcher(const ResultRow &a, const QHash<DayKey, DayRecord> &days)
 {
-    if (d.phoneValues.isEmpty())
-        return std::nullopt;
-    const Difference diff{a.id, day, sum(d.phoneValues), day == 2 ? a.punkte2 : a.punkte1};
-    if (diff.phone == diff.card)
-        return std::nullopt;
-    // A choice made after the phone's last entry, of the total the row still holds, settles it.
-    if (d.lastChoice && d.lastChoice->rowId > d.lastPhone && d.lastChoice->wert == diff.card)
-        return std::nullopt;
-    return diff;
+    ArcherStatus status;
+    for (int day = 1; day <= 2; ++day) {
+        const auto it = days.constFind({a.archer.id, day});
+        if (it != days.cend())
+            addDay(status, a, day, *it);
+    }
+    return status;
+}
+
+// Every archer with his day totals as stored (an empty one stays empty), by name.
+QList<ResultRow> archers(TournamentFile &file)
+{
+    return ResultsStore::rows(file, {}, ArcherOrder::ByName);
+}
+
+// Calls `each` with the number and the status of every archer the check has something to say
+// about, in name order.
+template <typename Each> void forEachStatus(TournamentFile &file, Each each)
+{
+    if (!PhoneScoringTables::exist(file.db()))
+        return;
+    const QHash<DayKey, DayRecord> days = byDay(PhoneScoringTables::entries(file.db()));
+    if (days.isEmpty())
+        return;
+    for (const ResultRow &a : archers(file))
+        if (ArcherStatus status = statusOfArcher(a, days); !status.isEmpty())
+            each(a.archer.id, std::move(status));
 }
 
 } // namespace
@@ -63,22 +72,31 @@ QString Difference::text() const
     return QStringLiteral("Handy: %1, Karte: %2").arg(phone).arg(card);
 }
 
+QHash<ArcherId, ArcherStatus> statusByArcher(TournamentFile &file)
+{
+    QHash<ArcherId, ArcherStatus> map;
+    forEachStatus(file,
+                  [&](ArcherId id, ArcherStatus status) { map.insert(id, std::move(status)); });
+    return map;
+}
+
+ArcherStatus statusOf(TournamentFile &file, ArcherId archer)
+{
+    if (!PhoneScoringTables::exist(file.db()))
+        return {};
+    const std::optional<ResultRow> a = ResultsStore::row(file, archer);
+    if (!a)
+        return {};
+    QHash<DayKey, DayRecord> days;
+    for (int day = 1; day <= 2; ++day)
+        days.insert({archer, day}, DayTotals::record(file, archer, day));
+    return statusOfArcher(*a, days);
+}
+
 QList<Difference> open(TournamentFile &file)
 {
     QList<Difference> list;
-    if (!PhoneScoringTables::exist(file.db()))
-        return list;
-    const auto days = byDay(PhoneScoringTables::entries(file.db()));
-    if (days.isEmpty())
-        return list;
-    for (const Archer &a : file.archers(ArcherOrder::ByName))
-        for (int day = 1; day <= 2; ++day) {
-            const auto it = days.constFind({a.id, day});
-            if (it == days.cend())
-                continue;
-            if (const std::optional<Difference> diff = differenceOf(a, day, *it))
-                list << *diff;
-        }
+    forEachStatus(file, [&](ArcherId, const ArcherStatus &status) { list << status.differences; });
     return list;
 }
 
@@ -92,58 +110,12 @@ QHash<ArcherId, QList<Difference>> openByArcher(TournamentFile &file)
 
 QList<Difference> openOf(TournamentFile &file, ArcherId archer)
 {
-    QList<Difference> list;
-    if (!PhoneScoringTables::exist(file.db()))
-        return list;
-    const std::optional<Archer> a = file.archer(archer);
-    if (!a)
-        return list;
-    for (int day = 1; day <= 2; ++day) {
-        const auto days = byDay(PhoneScoringTables::entries(file.db(), archer, day));
-        if (const std::optional<Difference> diff = differenceOf(*a, day, days.value({archer, day})))
-            list << *diff;
-    }
-    return list;
+    return statusOf(file, archer).differences;
 }
 
 void settle(TournamentFile &file, ArcherId archer, int day, int value, const QDateTime &now)
 {
-    file.db().transaction([&] {
-        const std::optional<Archer> a = file.archer(archer);
-        if (!a)
-            throw StoreError(
-                QStringLiteral("Der Teilnehmer mit der Nummer %1 ist nicht mehr angemeldet.")
-                    .arg(archer));
-        const DayEntries d =
-            byDay(PhoneScoringTables::entries(file.db(), archer, day)).value({archer, day});
-        const int phone = sum(d.phoneValues);
-        const int card = day == 2 ? a->punkte2 : a->punkte1;
-        if (value != phone && value != card)
-            throw StoreError(QStringLiteral("%1 Punkte sind weder der Wert des Handys (%2) noch "
-                                            "der der Karte (%3).")
-                                 .arg(value)
-                                 .arg(phone)
-                                 .arg(card));
-        if (value == phone && value != card) {
-            QList<TargetPoints> rows =
-                ResultsStore::openTargetRows(file, archer, file.settings().anzZiele);
-            for (TargetPoints &row : rows) {
-                std::optional<int> &cell = day == 2 ? row.tag2 : row.tag1;
-                const auto it = d.phoneValues.constFind(row.nr);
-                const std::optional<int> wanted =
-                    it == d.phoneValues.cend() ? std::nullopt : std::optional<int>(*it);
-                if (cell != wanted) {
-                    cell = wanted;
-                    ResultsStore::saveTargetRow(file, row);
-                }
-            }
-            ResultsStore::takeOver(file, archer, CalculatorSums::of(rows), EnteredDays::of(rows));
-        }
-        PhoneScoringTables::addEntry(
-            file.db(), ScoreEntry{QUuid::createUuid().toString(QUuid::WithoutBraces), archer, day,
-                                  std::nullopt, value, now, ScoreEntry::Source::Desk,
-                                  QStringLiteral("Turnierrechner")});
-    });
+    DayTotals::settle(file, archer, day, value, now);
 }
 
 QString openNote(int archers)

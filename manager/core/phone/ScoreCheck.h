@@ -9,33 +9,45 @@
 
 class TournamentFile;
 
-// The second scorer: the phone's day total of an archer against the day total the desk holds
-// (typed from the paper card or taken over from the calculator). A difference stays open until
-// the desk chooses one of the two values; equal values need no choice.
+// The second scorer: the phones' day total of an archer against the card's day total the desk
+// took from the paper card (typed, or summed in the calculator). A difference stays open,
+// whichever side changes later, until the desk chooses one of the two values; equal values
+// need no choice.
 namespace ScoreCheck {
 
 struct Difference {
     ArcherId archer = 0;
     int day = 1;
-    int phone = 0; // sum of the phone's latest value per target
-    int card = 0;  // the day total stored in the archer's row
+    int phone = 0; // sum of the phones' latest value per target
+    int card = 0;  // the card's day total
 
     bool operator==(const Difference &) const = default;
     // "Handy: 412, Karte: 410"
     QString text() const;
 };
 
+// What the results desk marks on one archer.
+struct ArcherStatus {
+    QList<Difference> differences; // open, by day
+    QList<int> awaitingCard;       // days with phone values but no card total yet
+
+    bool isEmpty() const { return differences.isEmpty() && awaitingCard.isEmpty(); }
+    bool operator==(const ArcherStatus &) const = default;
+};
+
 // Every open difference, by archer and day.
 QList<Difference> open(TournamentFile &file);
-// The open differences of every archer, keyed by his number (for the results window).
+// The open differences of every archer, keyed by his number.
 QHash<ArcherId, QList<Difference>> openByArcher(TournamentFile &file);
 // The open differences of one archer (after a save of his points: reads his entries only).
 QList<Difference> openOf(TournamentFile &file, ArcherId archer);
+// The same with the days that wait for the card: of every archer that has any, and of one.
+QHash<ArcherId, ArcherStatus> statusByArcher(TournamentFile &file);
+ArcherStatus statusOf(TournamentFile &file, ArcherId archer);
 
-// The desk's choice of `value` (the phone's or the card's total) for the archer's day. Choosing
-// the phone's total puts the phone's values back into the day's per-target rows and takes them
-// over as the calculator does; choosing the card's keeps the row. The choice is kept with the
-// entries. Throws StoreError when `value` is neither of the two or the write fails.
+// The desk's choice of `value` (the phones' or the card's total) for the archer's day, kept
+// with the entries (see DayTotals::settle). Throws StoreError when `value` is neither of the
+// two or the write fails.
 void settle(TournamentFile &file, ArcherId archer, int day, int value,
             const QDateTime &now = QDateTime::currentDateTimeUtc());
 

@@ -47,10 +47,16 @@ int columnForOrder(ArcherOrder order)
     return -1;
 }
 
-std::optional<DayCells> dayCellsFor(int anwTage, std::optional<int> punkte1)
+std::optional<DayCells> dayCellsFor(int anwTage, std::optional<int> punkte1,
+                                    const QList<int> &awaitingCard)
 {
     switch (anwTage) {
     case 12:
+        // A day total the phones filled in is not the card's: the card is typed there.
+        if (awaitingCard.contains(1))
+            return DayCells{true, true, Tag1Column};
+        if (awaitingCard.contains(2))
+            return DayCells{true, true, Tag2Column};
         return DayCells{true, true, punkte1.value_or(0) < 1 ? Tag1Column : Tag2Column};
     case 1:
         return DayCells{true, false, Tag1Column};

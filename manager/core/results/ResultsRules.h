@@ -42,8 +42,10 @@ struct DayCells {
     bool operator==(const DayCells &) const = default;
 };
 // From the days of attendance (1, 2, 12) and the archer's day-1 points; empty for any other
-// code, which leaves the grid as it is.
-std::optional<DayCells> dayCellsFor(int anwTage, std::optional<int> punkte1);
+// code, which leaves the grid as it is. On both days, a day whose phone values still wait for
+// the card's total (`awaitingCard`) takes the cursor, the first such day first.
+std::optional<DayCells> dayCellsFor(int anwTage, std::optional<int> punkte1,
+                                    const QList<int> &awaitingCard = {});
 
 // The entries of the group list: "Gruppe n", one per group present, ascending. No group (empty
 // or 0) gives no entry.

@@ -28,14 +28,6 @@ StoreError archerGone(ArcherId id)
         QStringLiteral("Der Teilnehmer mit der Nummer %1 ist nicht mehr angemeldet.").arg(id));
 }
 
-ResultRow storedRow(TournamentFile &tournament, ArcherId id)
-{
-    std::optional<ResultRow> stored = row(tournament, id);
-    if (!stored)
-        throw archerGone(id);
-    return *stored;
-}
-
 } // namespace
 
 QList<ResultRow> rows(TournamentFile &tournament, const ResultsView::Condition &where,
@@ -63,6 +55,14 @@ std::optional<ResultRow> row(TournamentFile &tournament, ArcherId id)
     if (!q.next())
         return std::nullopt;
     return readRow(q);
+}
+
+ResultRow storedRow(TournamentFile &tournament, ArcherId id)
+{
+    std::optional<ResultRow> stored = row(tournament, id);
+    if (!stored)
+        throw archerGone(id);
+    return *stored;
 }
 
 QList<std::optional<int>> groups(TournamentFile &tournament)

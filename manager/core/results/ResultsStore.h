@@ -26,6 +26,8 @@ namespace ResultsStore {
 QList<ResultRow> rows(TournamentFile &tournament, const ResultsView::Condition &where,
                       ArcherOrder order);
 std::optional<ResultRow> row(TournamentFile &tournament, ArcherId id);
+// The same for an archer who must be there: throws StoreError when he is gone.
+ResultRow storedRow(TournamentFile &tournament, ArcherId id);
 // The group of every archer (for the group list).
 QList<std::optional<int>> groups(TournamentFile &tournament);
 

@@ -39,7 +39,7 @@ struct Fixture {
                            {"Körper", 5}},
                           "ID", id);
         results.setAnzZiele(28);
-        results.setSaver([this](const ResultRow &r) {
+        results.setSaver([this](const ResultRow &r, int) {
             return ResultsStore::saveDayPoints(*file, r.archer.id, r.punkte1, r.punkte2);
         });
         results.setRows(ResultsStore::rows(*file, {}, ArcherOrder::ByName), ArcherOrder::ByName);

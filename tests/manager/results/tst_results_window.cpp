@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
+#include <QUuid>
 #include <QtTest>
 
 using namespace ResultsRules;
@@ -190,6 +191,10 @@ private slots:
     void failedWrite();
     void phoneAndCardDisagree();
     void phoneEntriesShowAtOnce();
+    void phoneDaysTakeTheCursor_data();
+    void phoneDaysTakeTheCursor();
+    void settleButtonsNameTheChoice_data();
+    void settleButtonsNameTheChoice();
 };
 
 void TestResultsWindow::opensWithAllArchers()
@@ -838,10 +843,9 @@ void TestResultsWindow::phoneAndCardDisagree()
     d.frm->FormActivate();
     auto *button = d.frm->findChild<QPushButton *>("AbweichungBTN");
     QVERIFY(button->isHidden());
-    // The paper card says 46; day 1 holds the phone's total, so the cursor lands in "Tag 2".
+    // The paper card says 46; day 1 holds only the phone's total, so the cursor lands in "Tag 1"
+    // for the card's.
     d.scan("$1");
-    QCOMPARE(d.current().column(), int(Tag2Column));
-    QTest::keyClick(d.focus(), Qt::Key_Backtab);
     QCOMPARE(d.current().column(), int(Tag1Column));
     d.type("46");
     d.enter();
@@ -857,12 +861,15 @@ void TestResultsWindow::phoneAndCardDisagree()
     QCOMPARE(d.status(), QStringLiteral("Schütze 01 (1) – Handy: 48, Karte: 46"));
     // The desk keeps the card's value: the difference is settled and the choice kept.
     Dialogs::Script script;
-    script.answers << QMessageBox::No;
+    script.answers << QStringLiteral("Karte: 46 behalten");
     Dialogs::install(&script);
     button->click();
     Dialogs::install(nullptr);
     QCOMPARE(script.shown.size(), 1);
     QVERIFY(script.shown.first().text.contains("Handy: 48, Karte: 46"));
+    QCOMPARE(script.shown.first().kind, Dialogs::Kind::Choice);
+    QCOMPARE(script.shown.first().buttons,
+             (QStringList{"Handy: 48 übernehmen", "Karte: 46 behalten"}));
     QVERIFY(d.model()->differences(row).isEmpty());
     QVERIFY(button->isHidden());
     QCOMPARE(d.stored(1).punkte1, OptInt(46));
@@ -896,10 +903,117 @@ void TestResultsWindow::phoneEntriesShowAtOnce()
     QCOMPARE(d.current(), cursor);
     // The card says otherwise: the mark follows the next phone entry at once.
     d.scan("$1");
-    QTest::keyClick(d.focus(), Qt::Key_Backtab);
     d.type("40");
     d.enter();
     QCOMPARE(d.model()->differences(row).size(), 1);
+}
+
+namespace {
+// Phone entries of the archer's group on `day`, as the pages' server writes them.
+void enterByPhone(TournamentFile &file, ArcherId id, int day,
+                  const QList<std::pair<int, int>> &values)
+{
+    const std::optional<Archer> a = file.archer(id);
+    QString token;
+    for (const GroupAccess &g : GroupAccesses::ensureAll(file, file.settings()))
+        if (g.gruppe == a->gruppeOrZero() && g.tag == day)
+            token = g.token;
+    for (const auto &[target, value] : values)
+        QVERIFY(PhoneEntry::apply(file, token,
+                                  {QUuid::createUuid().toString(), id, day, target, value, "phone"})
+                    .ok());
+}
+} // namespace
+
+void TestResultsWindow::phoneDaysTakeTheCursor_data()
+{
+    QTest::addColumn<QString>("arrival");
+    QTest::newRow("scan") << "scan";
+    QTest::newRow("Enter on the archer above") << "enter";
+    QTest::newRow("arrow key") << "down";
+    QTest::newRow("click") << "click";
+}
+
+void TestResultsWindow::phoneDaysTakeTheCursor()
+{
+    QFETCH(QString, arrival);
+    Desk d;
+    // Archer 2's day 1 came from the phones: 38, no card total yet.
+    enterByPhone(d.file(), 2, 1, {{1, 20}, {2, 18}});
+    d.frm->FormActivate();
+    const int row = d.model()->rowOf(2);
+    QCOMPARE(d.model()->index(row, Tag1Column).data().toInt(), 38);
+    d.scan("$1"); // the archer above
+    QCOMPARE(d.model()->rowOf(1), row - 1);
+    if (arrival == "scan") {
+        d.scan("$2");
+    } else if (arrival == "enter") {
+        d.enter();
+    } else if (arrival == "down") {
+        QTest::keyClick(d.focus(), Qt::Key_Down);
+    } else {
+        const QRect cell = d.grid()->visualRect(d.model()->index(row, NameColumn));
+        QTest::mouseClick(d.grid()->viewport(), Qt::LeftButton, {}, cell.center());
+    }
+    QCOMPARE(d.currentId(), 2);
+    QCOMPARE(d.current().column(), int(Tag1Column));
+    // The card says 38 too: typed over the phones' sum, it is the card's total now.
+    d.type("38");
+    d.enter();
+    QCOMPARE(d.currentId(), 3);
+    const QList<ScoreEntry> kept = PhoneScoringTables::entries(d.file().db(), 2, 1);
+    QCOMPARE(kept.last().source, ScoreEntry::Source::Card);
+    QCOMPARE(kept.last().wert, 38);
+    QVERIFY(d.model()->awaitingCard(row).isEmpty());
+    // Day 1 holds the card's total now: back to the usual cell.
+    d.scan("$2");
+    QCOMPARE(d.current().column(), int(Tag2Column));
+}
+
+void TestResultsWindow::settleButtonsNameTheChoice_data()
+{
+    QTest::addColumn<QVariant>("answer"); // a button's text; -1: the box closed without a choice
+    QTest::addColumn<int>("punkte1");
+    QTest::addColumn<bool>("settled");
+    QTest::newRow("phone") << QVariant("Handy: 48 übernehmen") << 48 << true;
+    QTest::newRow("card") << QVariant("Karte: 46 behalten") << 46 << true;
+    QTest::newRow("neither") << QVariant(-1) << 46 << false;
+}
+
+void TestResultsWindow::settleButtonsNameTheChoice()
+{
+    QFETCH(QVariant, answer);
+    QFETCH(int, punkte1);
+    QFETCH(bool, settled);
+    Desk d;
+    enterByPhone(d.file(), 1, 1, {{1, 20}, {2, 18}, {3, 10}});
+    d.frm->FormActivate();
+    d.scan("$1");
+    d.type("46");
+    d.enter();
+    d.scan("$1");
+    auto *button = d.frm->findChild<QPushButton *>("AbweichungBTN");
+    Dialogs::Script script;
+    script.answers << answer;
+    Dialogs::install(&script);
+    button->click();
+    Dialogs::install(nullptr);
+    QCOMPARE(script.shown.size(), 1);
+    QCOMPARE(script.shown.first().title, QStringLiteral("Abweichung"));
+    QCOMPARE(script.shown.first().buttons,
+             (QStringList{"Handy: 48 übernehmen", "Karte: 46 behalten"}));
+    const int row = d.model()->rowOf(1);
+    QCOMPARE(d.stored(1).punkte1, OptInt(punkte1));
+    QCOMPARE(d.model()->index(row, Tag1Column).data().toInt(), punkte1);
+    QCOMPARE(d.model()->differences(row).isEmpty(), settled);
+    QCOMPARE(button->isHidden(), settled);
+    // A later phone correction opens it again; the card's total stands meanwhile.
+    enterByPhone(d.file(), 1, 1, {{4, 8}});
+    d.frm->pointsArrived({1});
+    QCOMPARE(d.model()->differences(row).size(), 1);
+    QCOMPARE(d.model()->differences(row).first().text(), QStringLiteral("Handy: 56, Karte: 46"));
+    QCOMPARE(d.stored(1).punkte1, OptInt(46));
+    QVERIFY(!button->isHidden());
 }
 
 QTEST_MAIN(TestResultsWindow)

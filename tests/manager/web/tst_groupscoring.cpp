@@ -2,6 +2,8 @@
 // group's token, entries stored exactly as the calculator stores them, every refusal answered in
 // German with nothing written, the write limit, a file that refuses the write, and the push
 // notice naming the groups whose entries changed.
+#include "manager/core/phone/ScoreCheck.h"
+#include "manager/core/results/DayTotals.h"
 #include "manager/store/PhoneScoringTables.h"
 #include "manager/web/LiveResults.h"
 #include "manager/web/LiveServer.h"
@@ -90,6 +92,8 @@ private slots:
     void entryEqualsCalculatorEntry();
     void refusalsWriteNothing_data();
     void refusalsWriteNothing();
+    void theCardStaysTheRecord_data();
+    void theCardStaysTheRecord();
     void tooManyWritesAreRefused();
     void fileThatRefusesTheWrite();
     void noticeNamesTheGroups();
@@ -262,6 +266,68 @@ void TestGroupScoring::refusalsWriteNothing()
     QVERIFY2(messageOf(a).contains(message), qPrintable(messageOf(a)));
     QCOMPARE(s.f.points(), before);
     QCOMPARE(s.entryCount(), entries);
+}
+
+void TestGroupScoring::theCardStaysTheRecord_data()
+{
+    // Anna's day totals as the desk holds them ("old D N": written before entries were kept or
+    // by another program, "type D N": typed at this desk), then the phones' entries posted
+    // ("post D T N"); what the file and the second scorer's check say afterwards.
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<int>("punkte1");
+    QTest::addColumn<int>("punkte2");
+    QTest::addColumn<QStringList>("open");
+    QTest::newRow("day 2 after a typed day 1")
+        << QStringList{"old 1 400", "post 1 1 20", "post 2 1 10"} << 400 << 10
+        << QStringList{"Tag 1: Handy: 20, Karte: 400"};
+    QTest::newRow("day 1 after a typed day 2")
+        << QStringList{"old 2 300", "post 2 1 20", "post 1 1 10"} << 10 << 300
+        << QStringList{"Tag 2: Handy: 20, Karte: 300"};
+    QTest::newRow("equal, then a phone correction")
+        << QStringList{"type 1 40", "post 1 1 20", "post 1 2 10", "post 1 2 20", "post 1 2 16"}
+        << 40 << 0 << QStringList{"Tag 1: Handy: 36, Karte: 40"};
+    QTest::newRow("equal, then a phone correction; typed before entries were kept")
+        << QStringList{"old 1 40", "post 1 1 20", "post 1 2 20", "post 1 2 16"} << 40 << 0
+        << QStringList{"Tag 1: Handy: 36, Karte: 40"};
+    QTest::newRow("phones alone") << QStringList{"post 1 1 20", "post 2 1 10"} << 20 << 10
+                                  << QStringList{};
+}
+
+void TestGroupScoring::theCardStaysTheRecord()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(int, punkte1);
+    QFETCH(int, punkte2);
+    QFETCH(QStringList, open);
+    Served s;
+    const ArcherId anna = s.f.ids.at(0);
+    for (const QString &step : steps) {
+        const QStringList w = step.split(' ');
+        const int day = w.at(1).toInt();
+        const int n = w.at(2).toInt();
+        if (w.at(0) == "old")
+            s.f.file->writePoints(anna,
+                                  day == 2 ? PointsWrite().punkte2(n) : PointsWrite().punkte1(n));
+        else if (w.at(0) == "type")
+            DayTotals::typeCardTotal(*s.f.file, anna, day, n);
+        else
+            QCOMPARE(s.enter({0, day, n, w.at(3).toInt()}).status, 200);
+    }
+    const Archer a = *s.f.file->archer(anna);
+    QCOMPARE(a.punkte1, punkte1);
+    QCOMPARE(a.punkte2, punkte2);
+    QCOMPARE(a.punkteGes, std::optional<int>(punkte1 + punkte2));
+    QCOMPARE(s.f.openDifferences(), open);
+    // The group's page shows the phones' own values.
+    const QJsonObject page =
+        QJsonDocument::fromJson(LiveClients::ask(s.port(), "/api/g/" + s.day1).body).object();
+    const QJsonArray werte =
+        page.value("schuetzen").toArray().at(0).toObject().value("werte").toArray();
+    QString last;
+    for (const QString &step : steps)
+        if (step.startsWith("post 1 1 "))
+            last = step.section(' ', 3);
+    QCOMPARE(werte.last().toVariant().toString(), last); // target 1 is the group's last
 }
 
 void TestGroupScoring::tooManyWritesAreRefused()

@@ -5,6 +5,7 @@
 
 #include "manager/core/phone/GroupAccesses.h"
 #include "manager/core/phone/PhoneEntry.h"
+#include "manager/core/phone/ScoreCheck.h"
 #include "manager/core/results/CalculatorSums.h"
 #include "manager/core/results/ResultsStore.h"
 #include "manager/store/TournamentFile.h"
@@ -94,6 +95,14 @@ struct Fixture {
             }
         }
         return out;
+    }
+    // The second scorer's open differences: "Tag 1: Handy: 20, Karte: 400".
+    QStringList openDifferences()
+    {
+        QStringList list;
+        for (const ScoreCheck::Difference &d : ScoreCheck::open(*file))
+            list << QStringLiteral("Tag %1: %2").arg(d.day).arg(d.text());
+        return list;
     }
     QStringList tables()
     {

@@ -9,6 +9,7 @@
 #include "manager/core/phone/ScoreCheck.h"
 #include "manager/core/phone/WriteLimit.h"
 #include "manager/core/results/CalculatorSums.h"
+#include "manager/core/results/DayTotals.h"
 #include "manager/core/results/ResultsStore.h"
 #include "manager/print/PagePainter.h"
 #include "manager/store/PhoneScoringTables.h"
@@ -26,6 +27,7 @@
 #include <QtTest>
 
 using namespace PhoneFixture;
+using OptInt = std::optional<int>;
 
 namespace {
 
@@ -58,6 +60,9 @@ private slots:
     void secondScorer_data();
     void secondScorer();
     void choosingThePhoneRestoresItsValues();
+    void theCardStaysTheRecord_data();
+    void theCardStaysTheRecord();
+    void typedTotalsLeaveFilesWithoutPhoneScoring();
     void cardCodeKeepsClearOfTheLayout_data();
     void cardCodeKeepsClearOfTheLayout();
     void printedCardsCarryTheGroupLink();
@@ -373,9 +378,10 @@ void TestPhoneScoring::secondScorer()
         QCOMPARE(kept.last().source, ScoreEntry::Source::Desk);
         QCOMPARE(kept.last().nr, std::optional<int>());
         QCOMPARE(kept.last().wert, choice);
-        // A later phone entry that changes the total opens it again.
+        // A later phone entry that changes the total opens it again, whichever was chosen.
         QVERIFY(f.enter({0, 1, 4, 8}).ok());
-        QCOMPARE(ScoreCheck::open(*f.file).size(), choice == 48 ? 0 : 1);
+        QCOMPARE(ScoreCheck::open(*f.file).size(), 1);
+        QCOMPARE(f.file->archer(anna)->punkte1, card);
     }
     QVERIFY_THROWS_EXCEPTION(StoreError, ScoreCheck::settle(*f.file, anna, 1, 999));
 }
@@ -399,6 +405,174 @@ void TestPhoneScoring::choosingThePhoneRestoresItsValues()
     const QList<TargetPoints> rows = f.file->targetPoints(anna);
     QCOMPARE(rows.at(1).tag1, std::optional<int>(18));
     QCOMPARE(rows.at(2).tag1, std::optional<int>());
+}
+
+void TestPhoneScoring::theCardStaysTheRecord_data()
+{
+    // Steps on Anna's days, in order: "old D N" a day total written as before entries were kept
+    // (or by another program), "type D N" the card's total typed at the desk, "clear D" that
+    // total deleted, "phone D T N" a phone's value on target T, "calc D T N" the card's value
+    // typed into the calculator opened for day D and taken over, "settle D N" the desk's choice.
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<OptInt>("punkte1");
+    QTest::addColumn<OptInt>("punkte2");
+    QTest::addColumn<qint64>("kills");
+    QTest::addColumn<qint64>("bodyHits");
+    QTest::addColumn<OptInt>("target1"); // day 1 of target 1 in the per-target rows
+    QTest::addColumn<QStringList>("open");
+    QTest::addColumn<QStringList>("kept"); // Einträge as "day source value [device]"; {} unchecked
+    QTest::newRow("day 2 after a typed day 1")
+        << QStringList{"old 1 400", "phone 1 1 20", "phone 2 1 10"} << OptInt(400) << OptInt(10)
+        << qint64(1) << qint64(0) << OptInt(20) << QStringList{"Tag 1: Handy: 20, Karte: 400"}
+        << QStringList{"1 Karte 400 Datei", "1 Handy 20", "2 Handy 10"};
+    QTest::newRow("day 1 after a typed day 2")
+        << QStringList{"old 2 300", "phone 2 1 20", "phone 1 1 10"} << OptInt(10) << OptInt(300)
+        << qint64(1) << qint64(0) << OptInt(10) << QStringList{"Tag 2: Handy: 20, Karte: 300"}
+        << QStringList{};
+    QTest::newRow("equal, then a phone correction")
+        << QStringList{"type 1 40", "phone 1 1 20", "phone 1 2 10", "phone 1 2 20", "phone 1 2 16"}
+        << OptInt(40) << OptInt(0) << qint64(1) << qint64(1) << OptInt(20)
+        << QStringList{"Tag 1: Handy: 36, Karte: 40"}
+        << QStringList{"1 Karte 40 Tagessumme", "1 Handy 20", "1 Handy 10", "1 Handy 20",
+                       "1 Handy 16"};
+    QTest::newRow("equal, then a phone correction; typed before entries were kept")
+        << QStringList{"old 1 40", "phone 1 1 20", "phone 1 2 10", "phone 1 2 20", "phone 1 2 16"}
+        << OptInt(40) << OptInt(0) << qint64(1) << qint64(1) << OptInt(20)
+        << QStringList{"Tag 1: Handy: 36, Karte: 40"} << QStringList{};
+    QTest::newRow("desk total typed after phone values")
+        << QStringList{"phone 1 1 20", "phone 1 2 18", "type 1 46"} << OptInt(46) << OptInt(0)
+        << qint64(1) << qint64(1) << OptInt(20) << QStringList{"Tag 1: Handy: 38, Karte: 46"}
+        << QStringList{};
+    QTest::newRow("desk total typed after phone values, then a phone correction")
+        << QStringList{"phone 1 1 20", "phone 1 2 18", "type 1 46", "phone 1 2 16"} << OptInt(46)
+        << OptInt(0) << qint64(1) << qint64(1) << OptInt(20)
+        << QStringList{"Tag 1: Handy: 36, Karte: 46"} << QStringList{};
+    QTest::newRow("card kept, then a phone correction re-opens")
+        << QStringList{"phone 1 1 20", "phone 1 2 18", "type 1 46", "settle 1 46", "phone 1 3 4"}
+        << OptInt(46) << OptInt(0) << qint64(1) << qint64(1) << OptInt(20)
+        << QStringList{"Tag 1: Handy: 42, Karte: 46"} << QStringList{};
+    QTest::newRow("phones chosen, then a phone correction re-opens")
+        << QStringList{"phone 1 1 20", "phone 1 2 18", "type 1 46", "settle 1 38", "phone 1 3 4"}
+        << OptInt(46) << OptInt(0) << qint64(1) << qint64(1) << OptInt(20)
+        << QStringList{"Tag 1: Handy: 42, Karte: 46"} << QStringList{};
+    QTest::newRow("phones chosen")
+        << QStringList{"phone 1 1 20", "phone 1 2 18", "type 1 46", "settle 1 38"} << OptInt(38)
+        << OptInt(0) << qint64(1) << qint64(1) << OptInt(20) << QStringList{}
+        << QStringList{"1 Handy 20", "1 Handy 18", "1 Karte 46 Tagessumme",
+                       "1 Pult 38 Turnierrechner"};
+    QTest::newRow("the calculator's card values stay in the rows")
+        << QStringList{"phone 1 1 20", "calc 1 1 19", "phone 1 1 18"} << OptInt(19) << OptInt(0)
+        << qint64(0) << qint64(1) << OptInt(19) << QStringList{"Tag 1: Handy: 18, Karte: 19"}
+        << QStringList{"1 Handy 20", "1 Karte 19 Punkterechner", "1 Handy 18"};
+    QTest::newRow("the card deleted: the phones' sum again")
+        << QStringList{"phone 1 1 20", "type 1 30", "clear 1"} << OptInt(20) << OptInt(0)
+        << qint64(1) << qint64(0) << OptInt(20) << QStringList{}
+        << QStringList{"1 Handy 20", "1 Karte 30 Tagessumme", "1 Karte gelöscht 0 Tagessumme"};
+    QTest::newRow("the calculator for day 2 leaves day 1's card")
+        << QStringList{"type 1 300", "phone 1 1 20", "calc 2 1 18"} << OptInt(300) << OptInt(18)
+        << qint64(1) << qint64(1) << OptInt(20) << QStringList{"Tag 1: Handy: 20, Karte: 300"}
+        << QStringList{"1 Karte 300 Tagessumme", "1 Handy 20", "2 Karte 18 Punkterechner"};
+    QTest::newRow("phones alone") << QStringList{"phone 1 1 20", "phone 1 2 18"} << OptInt(38)
+                                  << OptInt(0) << qint64(1) << qint64(1) << OptInt(20)
+                                  << QStringList{} << QStringList{"1 Handy 20", "1 Handy 18"};
+}
+
+void TestPhoneScoring::theCardStaysTheRecord()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(OptInt, punkte1);
+    QFETCH(OptInt, punkte2);
+    QFETCH(qint64, kills);
+    QFETCH(qint64, bodyHits);
+    QFETCH(OptInt, target1);
+    QFETCH(QStringList, open);
+    QFETCH(QStringList, kept);
+    Fixture f;
+    const ArcherId anna = f.ids.at(0);
+    GroupAccesses::ensureAll(*f.file, f.settings);
+    for (const QString &step : steps) {
+        const QStringList w = step.split(' ');
+        const int day = w.at(1).toInt();
+        const int n = w.size() > 2 ? w.at(2).toInt() : 0;
+        if (w.at(0) == "old") {
+            f.file->writePoints(anna,
+                                day == 2 ? PointsWrite().punkte2(n) : PointsWrite().punkte1(n));
+        } else if (w.at(0) == "type") {
+            DayTotals::typeCardTotal(*f.file, anna, day, n);
+        } else if (w.at(0) == "clear") {
+            DayTotals::typeCardTotal(*f.file, anna, day, std::nullopt);
+        } else if (w.at(0) == "phone") {
+            const PhoneEntry::Outcome o = f.enter({0, day, n, w.at(3).toInt()});
+            QVERIFY2(o.kind == PhoneEntry::Outcome::Kind::Stored, qPrintable(o.message));
+        } else if (w.at(0) == "calc") {
+            QList<TargetPoints> rows = ResultsStore::openTargetRows(*f.file, anna, 10);
+            (day == 2 ? rows[n - 1].tag2 : rows[n - 1].tag1) = w.at(3).toInt();
+            ResultsStore::saveTargetRow(*f.file, rows.at(n - 1));
+            const EnteredDays changed{day == 1, day == 2};
+            DayTotals::takeOverCard(*f.file, anna,
+                                    DayTotals::takenDays(day, changed, EnteredDays::of(rows)));
+        } else if (w.at(0) == "settle") {
+            ScoreCheck::settle(*f.file, anna, day, n);
+        }
+    }
+    const ResultRow r = *ResultsStore::row(*f.file, anna);
+    QCOMPARE(r.punkte1, punkte1);
+    QCOMPARE(r.punkte2, punkte2);
+    QCOMPARE(r.archer.punkteGes, OptInt(punkte1.value_or(0) + punkte2.value_or(0)));
+    QCOMPARE(r.archer.kill, kills);
+    QCOMPARE(r.archer.koerper, bodyHits);
+    QCOMPARE(
+        r.archer.wertung,
+        RankingKey::compute(punkte1.value_or(0), punkte2.value_or(0), kills, bodyHits).wertung);
+    QCOMPARE(f.file->targetPoints(anna).first().tag1, target1);
+    QCOMPARE(f.openDifferences(), open);
+    QCOMPARE(ScoreCheck::openOf(*f.file, anna), ScoreCheck::open(*f.file));
+    if (!kept.isEmpty()) {
+        QStringList rows;
+        QSqlQuery q = f.file->db().exec("SELECT \"Tag\", \"Quelle\", \"Wert\", \"Gerät\" FROM "
+                                        "\"Einträge\" WHERE \"ID\" = ? ORDER BY rowid",
+                                        {anna});
+        while (q.next()) {
+            QString row = QStringLiteral("%1 %2 %3")
+                              .arg(q.value(0).toInt())
+                              .arg(q.value(1).toString())
+                              .arg(q.value(2).toInt());
+            if (q.value(1).toString() != "Handy")
+                row += ' ' + q.value(3).toString();
+            rows << row;
+        }
+        QCOMPARE(rows, kept);
+    }
+}
+
+void TestPhoneScoring::typedTotalsLeaveFilesWithoutPhoneScoring()
+{
+    Fixture f;
+    const ArcherId anna = f.ids.at(0);
+    DayTotals::typeCardTotal(*f.file, anna, 1, 300);
+    const QString path = f.file->path();
+    f.file.reset();
+    const QByteArray hash = TestSupport::fileHash(path);
+    {
+        std::unique_ptr<TournamentFile> file = TournamentFile::open(path);
+        // The same total typed again (the card confirms it) has nothing to write.
+        QCOMPARE(DayTotals::typeCardTotal(*file, anna, 1, 300).punkte1, OptInt(300));
+    }
+    QCOMPARE(TestSupport::fileHash(path), hash);
+    std::unique_ptr<TournamentFile> file = TournamentFile::open(path);
+    QCOMPARE(DayTotals::typeCardTotal(*file, anna, 1, 310).punkte1, OptInt(310));
+    QCOMPARE(DayTotals::typeCardTotal(*file, anna, 2, std::nullopt).punkte2, OptInt());
+    QVERIFY(!PhoneScoringTables::exist(file->db()));
+    // Scoring from phones begins later: the typed total is the card's.
+    const QString token = [&] {
+        for (const GroupAccess &a : GroupAccesses::ensureAll(*file, f.settings))
+            if (a.gruppe == 2 && a.tag == 1)
+                return a.token;
+        return QString();
+    }();
+    QVERIFY(PhoneEntry::apply(*file, token, {"e1", anna, 1, 1, 20, "phone-a"}).ok());
+    QCOMPARE(file->archer(anna)->punkte1, 310);
+    QCOMPARE(ScoreCheck::openOf(*file, anna).first().text(), QString("Handy: 20, Karte: 310"));
 }
 
 void TestPhoneScoring::cardCodeKeepsClearOfTheLayout_data()

@@ -45,23 +45,42 @@ void TestResultsRules::dayCells_data()
     QTest::addColumn<int>("anwTage");
     QTest::addColumn<OptInt>("punkte1");
     QTest::addColumn<std::optional<DayCells>>("cells");
+    QTest::addColumn<QList<int>>("awaitingCard"); // days whose phone values wait for the card
     const DayCells bothInTag1{true, true, Tag1Column};
     const DayCells bothInTag2{true, true, Tag2Column};
-    QTest::newRow("both days, day 1 empty") << 12 << OptInt() << std::optional(bothInTag1);
-    QTest::newRow("both days, day 1 is 0") << 12 << OptInt(0) << std::optional(bothInTag1);
-    QTest::newRow("both days, day 1 negative") << 12 << OptInt(-5) << std::optional(bothInTag1);
-    QTest::newRow("both days, day 1 is 1") << 12 << OptInt(1) << std::optional(bothInTag2);
-    QTest::newRow("both days, day 1 done") << 12 << OptInt(250) << std::optional(bothInTag2);
+    QTest::newRow("both days, day 1 empty")
+        << 12 << OptInt() << std::optional(bothInTag1) << QList<int>{};
+    QTest::newRow("both days, day 1 is 0")
+        << 12 << OptInt(0) << std::optional(bothInTag1) << QList<int>{};
+    QTest::newRow("both days, day 1 negative")
+        << 12 << OptInt(-5) << std::optional(bothInTag1) << QList<int>{};
+    QTest::newRow("both days, day 1 is 1")
+        << 12 << OptInt(1) << std::optional(bothInTag2) << QList<int>{};
+    QTest::newRow("both days, day 1 done")
+        << 12 << OptInt(250) << std::optional(bothInTag2) << QList<int>{};
     QTest::newRow("day 1 only") << 1 << OptInt(250)
-                                << std::optional(DayCells{true, false, Tag1Column});
+                                << std::optional(DayCells{true, false, Tag1Column}) << QList<int>{};
     QTest::newRow("day 1 only, empty")
-        << 1 << OptInt() << std::optional(DayCells{true, false, Tag1Column});
-    QTest::newRow("day 2 only") << 2 << OptInt()
-                                << std::optional(DayCells{false, true, Tag2Column});
+        << 1 << OptInt() << std::optional(DayCells{true, false, Tag1Column}) << QList<int>{};
+    QTest::newRow("day 2 only") << 2 << OptInt() << std::optional(DayCells{false, true, Tag2Column})
+                                << QList<int>{};
     QTest::newRow("day 2 only, day 1 set")
-        << 2 << OptInt(100) << std::optional(DayCells{false, true, Tag2Column});
-    QTest::newRow("code 0 changes nothing") << 0 << OptInt() << std::optional<DayCells>();
-    QTest::newRow("code 21 changes nothing") << 21 << OptInt(3) << std::optional<DayCells>();
+        << 2 << OptInt(100) << std::optional(DayCells{false, true, Tag2Column}) << QList<int>{};
+    QTest::newRow("code 0 changes nothing")
+        << 0 << OptInt() << std::optional<DayCells>() << QList<int>{};
+    QTest::newRow("code 21 changes nothing")
+        << 21 << OptInt(3) << std::optional<DayCells>() << QList<int>{};
+    // Day 1 came from the phones: its total is there, but the card's is still to be typed.
+    QTest::newRow("both days, day 1 from phones")
+        << 12 << OptInt(250) << std::optional(bothInTag1) << QList<int>{1};
+    QTest::newRow("both days, day 2 from phones")
+        << 12 << OptInt() << std::optional(bothInTag2) << QList<int>{2};
+    QTest::newRow("both days from phones: day 1 first")
+        << 12 << OptInt(250) << std::optional(bothInTag1) << QList<int>{1, 2};
+    QTest::newRow("day 2 only, day 1 awaiting stays in day 2")
+        << 2 << OptInt(100) << std::optional(DayCells{false, true, Tag2Column}) << QList<int>{1};
+    QTest::newRow("unknown code, phones change nothing")
+        << 0 << OptInt() << std::optional<DayCells>() << QList<int>{1};
 }
 
 void TestResultsRules::dayCells()
@@ -69,7 +88,8 @@ void TestResultsRules::dayCells()
     QFETCH(int, anwTage);
     QFETCH(OptInt, punkte1);
     QFETCH(std::optional<DayCells>, cells);
-    QCOMPARE(dayCellsFor(anwTage, punkte1), cells);
+    QFETCH(QList<int>, awaitingCard);
+    QCOMPARE(dayCellsFor(anwTage, punkte1, awaitingCard), cells);
 }
 
 void TestResultsRules::groupList_data()
