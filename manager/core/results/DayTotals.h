@@ -24,9 +24,9 @@ namespace DayTotals {
 // The kept entries of one archer's day (nothing in a file without them).
 DayRecord record(TournamentFile &file, ArcherId id, int day);
 
-// The desk typed the card's day total `value` for `day`; empty: it deleted the total. `confirmed`
-// is true when the value was typed although the column showed it already (the card confirms
-// the phones' sum): it is kept all the same. Returns the row as stored.
+// The desk typed the card's day total `value` for `day`; empty: it deleted the total. A value
+// the column shows already is kept as the card's all the same (the card confirms the phones'
+// sum); in a file without entries it writes nothing. Returns the row as stored.
 ResultRow typeCardTotal(TournamentFile &file, ArcherId id, int day, std::optional<int> value,
                         const QDateTime &now = QDateTime::currentDateTimeUtc());
 
