@@ -4,6 +4,10 @@
 # address is not 127.0.0.1). Nothing leaves the pair: it has no route to any real interface.
 #
 #   netns-pair.sh up NAME      create the pair (replacing an old one of that name)
+#   netns-pair.sh carrierless NAME
+#                              after up: host a's pair interface keeps 10.77.0.1 but loses its
+#                              link (b's end goes down, as a pulled cable), and host a gets a
+#                              second interface, up and running, with 10.77.0.3
 #   netns-pair.sh down NAME    remove it
 #   netns-pair.sh check        exit 0 when namespaces can be made here (root and iproute2)
 set -euo pipefail
@@ -45,11 +49,24 @@ up)
   ip -n "$a" route add default dev "$va"
   ip -n "$b" route add default dev "$vb"
   ;;
+carrierless)
+  ip -n "$b" link set "$vb" down
+  # The kernel tells of a lost link a moment later (up to a second).
+  for _ in $(seq 50); do
+    ip -n "$a" link show "$va" | grep -q "state DOWN" && break
+    sleep 0.1
+  done
+  # A second veth pair with both ends on host a: an interface that has its link.
+  ip -n "$a" link add "w${name:0:10}a" type veth peer name "w${name:0:10}b"
+  ip -n "$a" addr add 10.77.0.3/32 dev "w${name:0:10}a"
+  ip -n "$a" link set "w${name:0:10}b" up
+  ip -n "$a" link set "w${name:0:10}a" up
+  ;;
 down)
   down
   ;;
 *)
-  echo "usage: $0 up|down NAME | check" >&2
+  echo "usage: $0 up|carrierless|down NAME | check" >&2
   exit 2
   ;;
 esac

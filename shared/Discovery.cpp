@@ -67,11 +67,18 @@ bool isReply(QByteArrayView payload)
 
 QString firstStationAddress(const QList<QHostAddress> &addresses)
 {
+    QString linkLocal;
     for (const QHostAddress &address : addresses) {
-        if (address.protocol() == QAbstractSocket::IPv4Protocol && !address.isLoopback())
+        if (address.protocol() != QAbstractSocket::IPv4Protocol || address.isLoopback())
+            continue;
+        // An address a computer gave itself for want of a network's server reaches nobody on
+        // the club's network that has one.
+        if (!address.isLinkLocal())
             return address.toString();
+        if (linkLocal.isEmpty())
+            linkLocal = address.toString();
     }
-    return {};
+    return linkLocal;
 }
 
 QString stationAddress()
@@ -86,6 +93,8 @@ QString stationAddress()
 QString ownAddress()
 {
     QList<QHostAddress> addresses;
+    // An interface that is up but has no link (a cable pulled, a network card with a fixed
+    // address and nothing on the other end) is not "running": nobody reaches its address.
     const auto running = QNetworkInterface::IsUp | QNetworkInterface::IsRunning;
     for (const QNetworkInterface &adapter : QNetworkInterface::allInterfaces()) {
         if ((adapter.flags() & running) != running)

@@ -30,15 +30,17 @@ QString readReply(QByteArrayView payload);
 bool isReply(QByteArrayView payload);
 
 // The first IPv4 address in `addresses` that is not a loopback address (a manager on another
-// computer could not reach 127.x), or the empty text.
+// computer could not reach 127.x) and not a link-local one (169.254.x.x) unless there is no
+// other, or the empty text.
 QString firstStationAddress(const QList<QHostAddress> &addresses);
 
 // What the station answers with: the setting "StationAddress" (environment variable
-// GRUPPENEINTEILUNG_ADDRESS) when set and not empty, else the first IPv4 address of the
-// computer's running network interfaces that is not a loopback address, else the empty text.
+// GRUPPENEINTEILUNG_ADDRESS) when set and not empty, else ownAddress().
 QString stationAddress();
-// The first IPv4 address of the computer's running network interfaces that is not a loopback
-// address, else the empty text.
+// This computer's address on the network, the one choice of every program part that names it
+// (the station's answer, the live results' address, the links on the score cards): the first
+// IPv4 address by firstStationAddress() of the network interfaces that are up and running (have
+// their link), else the empty text.
 QString ownAddress();
 
 } // namespace Discovery

@@ -9,6 +9,7 @@
 #include "manager/store/TournamentFile.h"
 #include "manager/ui/Dialogs.h"
 #include "manager/ui/Look.h"
+#include "manager/ui/MainServices.h"
 #include "manager/ui/PagePreview.h"
 #include "manager/ui/PrinterSink.h"
 #include "manager/ui/Printers.h"
@@ -141,6 +142,9 @@ TKartenFRM::TKartenFRM(Session &session, MainServices &services, QWidget *parent
     connect(&session, &Session::changed, this, [this](TournamentChanges what) {
         if (what.testFlag(TournamentChange::Archers))
             archersChanged();
+        // Links renewed meanwhile ("Zugänge erneuern"): the preview shows the new ones.
+        else if (what.testFlag(TournamentChange::PhoneScoring) && !m_printing && isVisible())
+            refreshPreview();
     });
 }
 
@@ -467,7 +471,37 @@ void TKartenFRM::refreshPreview()
 {
     const std::optional<Archer> archer = currentArcher();
     CardComposer::compose(m_card, m_tournament, archer ? &*archer : nullptr);
+    // The card as it prints: a blank card carries no link, as in a run.
+    m_card.setPhoneLink(NoName->isChecked() || !archer ? QString() : phoneLink(*archer));
     Preview->setPage(m_card.page(QDate::currentDate()));
+}
+
+GroupAccesses::CardTokens *TKartenFRM::cardTokens()
+{
+    TournamentFile *file = session().tournament();
+    try {
+        if (!file)
+            m_tokens.reset();
+        else if (!m_tokens)
+            m_tokens = std::make_unique<GroupAccesses::CardTokens>(GroupAccesses::Served{}, *file);
+        else
+            m_tokens->reload();
+    } catch (const StoreError &e) {
+        m_tokens.reset();
+        showError(e.message());
+    }
+    return m_tokens.get();
+}
+
+QString TKartenFRM::phoneLink(const Archer &archer)
+{
+    const std::optional<GroupAccesses::Served> served = GroupAccesses::served();
+    GroupAccesses::CardTokens *tokens = served ? cardTokens() : nullptr;
+    if (!tokens)
+        return {};
+    tokens->setServed(*served);
+    const QPair<int, int> access = GroupAccesses::cardAccess(archer, m_tournament.dauer, m_day);
+    return tokens->linkFor(access.first, access.second);
 }
 
 void TKartenFRM::NoNameClick(bool checked)
@@ -483,6 +517,8 @@ void TKartenFRM::TagChange(int index)
         return;
     m_day = index + 1;
     Panel1->setText(QStringLiteral("Schießkarten für ") + Tag->itemText(index));
+    // The card's link is for the day printed for.
+    refreshPreview();
 }
 
 void TKartenFRM::DruckerChange(int index)
@@ -647,12 +683,27 @@ void TKartenFRM::DruckenClick()
     m_runPrinter = printer;
     m_run = new CardPrintRun(*file, m_tournament, m_card, *m_sink, steps, Exemplare->value(),
                              output->marks, this);
-    m_run->setPhoneLinks(choice.day);
+    m_run->setPhoneLinks(choice.day, cardTokens());
+    sayWhetherLinked(steps);
     connect(m_run, &CardPrintRun::progress, this, &TKartenFRM::runProgress);
     connect(m_run, &CardPrintRun::finished, this, &TKartenFRM::runFinished);
     m_printing = true;
     setPrintingLook(true, int(steps.size()));
     m_run->start();
+}
+
+void TKartenFRM::sayWhetherLinked(const QList<CardRules::Step> &steps)
+{
+    // A card of a group without its QR code is no fault of the printer; the user should know why
+    // the phones of that group have nothing to scan.
+    const bool grouped = std::any_of(steps.cbegin(), steps.cend(), [](const CardRules::Step &s) {
+        return s.print && s.archer && s.archer->gruppeOrZero() > 0;
+    });
+    const QString why = GroupAccesses::whyNoLinks();
+    services().showStatusText(
+        grouped && !why.isEmpty()
+            ? QStringLiteral("Die Schießkarten werden ohne QR-Code gedruckt, weil %1.").arg(why)
+            : QString());
 }
 
 void TKartenFRM::setPrintingLook(bool printing, int cards)

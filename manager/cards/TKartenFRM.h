@@ -93,6 +93,12 @@ private:
     void setPageMaximum(int n);
     void showPage(int page);
     void refreshPreview();
+    // The desk's tokens, read anew from the file; none without a tournament.
+    GroupAccesses::CardTokens *cardTokens();
+    // The link a card of `archer` carries when printed now; "" when live results are off.
+    QString phoneLink(const Archer &archer);
+    // The status bar says when a run's cards go out without their QR code, and why.
+    void sayWhetherLinked(const QList<CardRules::Step> &steps);
     void placeGruppen();
     void setPrintingLook(bool printing, int cards);
     void runProgress(int i, int n);
@@ -141,5 +147,7 @@ private:
     OutputFactory m_outputFactory;
     std::unique_ptr<Print::PrintSink> m_sink;
     QPointer<CardPrintRun> m_run;
+    // The tokens of the preview and the runs, so that a card prints with the link shown.
+    std::unique_ptr<GroupAccesses::CardTokens> m_tokens;
     QString m_runPrinter;
 };

@@ -94,7 +94,11 @@ void describe(QCommandLineParser &p)
     p.addOption({kServe,
                  QStringLiteral("Die Live-Ergebnisse des Turniers ohne Fenster im Netz zeigen "
                                 "(Rangliste für Handys, Leinwand, /api/ranking), bis das Programm "
-                                "beendet wird. Die Turnierdatei wird nur gelesen."),
+                                "beendet wird, und die Seiten der Gruppen zur Erfassung per "
+                                "Handy. In die Turnierdatei schreibt es nur, was die Gruppen "
+                                "eintragen (ihre Punkte und die Tabelle „Einträge“); eine "
+                                "schreibgeschützte Datei zeigt es auch, Erfassung per Handy ist "
+                                "dann aus."),
                  QStringLiteral("Turnier.tm3")});
     p.addOption({kPort,
                  QStringLiteral("Port von --serve (Vorgabe: die Einstellung LivePort, sonst "

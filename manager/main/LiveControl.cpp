@@ -1,12 +1,11 @@
 #include "manager/main/LiveControl.h"
 
 #include "manager/core/phone/GroupAccesses.h"
+#include "manager/core/phone/ServedAddress.h"
 #include "manager/session/Session.h"
 #include "manager/store/TournamentFile.h"
 #include "manager/web/LiveResults.h"
 #include "manager/web/LiveSettings.h"
-
-#include <QUrl>
 
 LiveControl::LiveControl(Session &session, QObject *parent)
     : QObject(parent), m_session(session), m_live(new LiveResults({}, this)),
@@ -48,10 +47,10 @@ void LiveControl::apply()
             m_on = false;
     }
     // Cards printed while the pages are served here carry this server's address.
-    GroupAccesses::setServedHere(
-        m_live->isRunning()
-            ? std::optional(GroupAccesses::Served{QUrl(pageAddress()).host(), m_live->port()})
-            : std::nullopt);
+    const QString host = ServedAddress::host(m_live->address());
+    GroupAccesses::setServedHere(m_live->isRunning() && !host.isEmpty()
+                                     ? std::optional(GroupAccesses::Served{host, m_live->port()})
+                                     : std::nullopt);
     emit stateChanged();
 }
 

@@ -4,6 +4,7 @@
 #include "manager/core/demo/DemoTournament.h"
 #include "manager/core/evaluation/ListExport.h"
 #include "manager/core/export/ResultsExport.h"
+#include "manager/core/phone/PhoneEntry.h"
 #include "manager/main/CommandLine.h"
 #include "manager/main/TMainForm.h"
 #include "manager/main/Version.h"
@@ -85,8 +86,12 @@ int serve(const CommandLine::Parsed &parsed)
         printLine(stderr, QStringLiteral("Korvane: ") + error);
         return 1;
     }
-    printLine(stdout, QStringLiteral("Korvane: Live-Ergebnisse unter %1")
-                          .arg(LiveSettings::pageAddress(live.address(), live.port())));
+    QString started = QStringLiteral("Korvane: Live-Ergebnisse unter %1")
+                          .arg(LiveSettings::pageAddress(live.address(), live.port()));
+    // A write-protected file is served all the same; only the phones' entries cannot go in.
+    if (const QString problem = live.phoneScoringProblem(); !problem.isEmpty())
+        started += QStringLiteral(" – ") + PhoneEntry::scoringOff(problem);
+    printLine(stdout, started);
     return qApp->exec();
 }
 

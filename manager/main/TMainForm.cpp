@@ -116,9 +116,9 @@ void TMainForm::connectSession()
         m_fortschritt->setValue(value);
         m_fortschritt->setUpdatesEnabled(true);
     });
-    connect(&link, &StationLink::networkMenuChanged, this, &TMainForm::setNetworkMenuEnabled);
+    connect(&link, &StationLink::networkMenuChanged, this, &TMainForm::applyNetworkMenu);
     m_led->setColor(Led::colourOf(link.light()));
-    setNetworkMenuEnabled(link.isNetworkMenuEnabled());
+    applyNetworkMenu();
 }
 
 void TMainForm::buildActions()
@@ -228,18 +228,18 @@ void TMainForm::buildMenus()
 
     m_netzwerk = bar->addMenu(QStringLiteral("Netzwerk"));
     m_netzwerk->setObjectName(QStringLiteral("Netzwerk1"));
-    QAction *neu = m_netzwerk->addAction(QStringLiteral("Neu verbinden"));
-    neu->setObjectName(QStringLiteral("NeuSzarten1"));
-    connect(neu, &QAction::triggered, &m_session.link(), &StationLink::NeuStarten1Click);
+    m_neuVerbinden = m_netzwerk->addAction(QStringLiteral("Neu verbinden"));
+    m_neuVerbinden->setObjectName(QStringLiteral("NeuSzarten1"));
+    connect(m_neuVerbinden, &QAction::triggered, &m_session.link(), &StationLink::NeuStarten1Click);
     m_live = new LiveControl(m_session, this);
     // Points from the groups' phones show in the results desk at once.
     connect(m_live, &LiveControl::pointsArrived, this, [this](const QList<ArcherId> &archers) {
         if (auto *results = qobject_cast<TErgebnisFRM *>(childWindow(ChildKind::Ergebnis)))
             results->pointsArrived(archers);
     });
-    QAction *live = m_netzwerk->addAction(QStringLiteral("Live-Ergebnisse im Netz…"));
-    live->setObjectName(QStringLiteral("LiveErgebnisse1"));
-    connect(live, &QAction::triggered, this, [this] {
+    m_liveErgebnisse = m_netzwerk->addAction(QStringLiteral("Live-Ergebnisse im Netz…"));
+    m_liveErgebnisse->setObjectName(QStringLiteral("LiveErgebnisse1"));
+    connect(m_liveErgebnisse, &QAction::triggered, this, [this] {
         TLiveFRM dialog(*m_live, this);
         dialog.exec();
     });
@@ -499,6 +499,7 @@ void TMainForm::turnierOpened()
     setHint(m_toolNew, kHintSettings);
     setWindowTitle(QStringLiteral("Korvane - ") + m_session.tournamentName());
     applyFunctionButtons();
+    applyNetworkMenu();
 }
 
 void TMainForm::turnierClosed()
@@ -508,6 +509,7 @@ void TMainForm::turnierClosed()
     setHint(m_toolNew, kHintNew);
     setWindowTitle(QStringLiteral("Korvane"));
     applyFunctionButtons();
+    applyNetworkMenu();
 }
 
 void TMainForm::applyFunctionButtons()
@@ -532,10 +534,16 @@ void TMainForm::applyFunctionButtons()
                 w->close();
 }
 
-void TMainForm::setNetworkMenuEnabled(bool enabled)
+void TMainForm::applyNetworkMenu()
 {
-    m_netzwerk->setEnabled(enabled);
-    m_netzwerk->menuAction()->setEnabled(enabled);
+    // "Neu verbinden" follows the station search, which leaves it off for minutes while no
+    // station answers; the live results belong to the open tournament and are there with it.
+    const bool station = m_session.link().isNetworkMenuEnabled();
+    const bool open = m_session.isOpen();
+    m_neuVerbinden->setEnabled(station);
+    m_liveErgebnisse->setEnabled(open);
+    m_netzwerk->setEnabled(station || open);
+    m_netzwerk->menuAction()->setEnabled(station || open);
 }
 
 void TMainForm::SchliessenBTNClick()

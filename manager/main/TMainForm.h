@@ -65,7 +65,7 @@ private:
     void turnierClosed();
     void applyFunctionButtons();
     void setNewCaption(const QString &caption); // FileNew1 and TurnierNeuBTN
-    void setNetworkMenuEnabled(bool enabled);
+    void applyNetworkMenu();
     void placeEndeButton();
     void restoreSize();
     void reportReadOnlyConfig();
@@ -91,6 +91,7 @@ private:
     QList<QAction *> m_editActions;   // cut, copy, paste
     QList<QAction *> m_windowActions; // the window menu's entries in its order
     QMenu *m_netzwerk = nullptr, *m_updateMenu = nullptr;
+    QAction *m_neuVerbinden = nullptr, *m_liveErgebnisse = nullptr;
     QToolButton *m_toolNew = nullptr, *m_toolOpen = nullptr;
     QProgressBar *m_fortschritt = nullptr;
     QWidget *m_panel = nullptr, *m_childArea = nullptr;

@@ -40,6 +40,12 @@ QString engineText(const QSqlError &e)
 {
     return EngineText::german(e);
 }
+
+// The engine's result codes for a write into a file that cannot be written (SQLITE_READONLY)
+// and for a file it cannot open, such as a journal in a folder that cannot be written
+// (SQLITE_CANTOPEN).
+constexpr int kReadOnlyCode = 8;
+constexpr int kCantOpenCode = 14;
 } // namespace
 
 Database::Database(Schema::Kind kind)
@@ -65,6 +71,8 @@ void Database::open(const QString &path, bool readOnly)
         throw StoreError(QStringLiteral("Die Datei „%1“ gibt es nicht.").arg(path));
     if (!info.isReadable())
         throw StoreError(QStringLiteral("Die Datei „%1“ kann nicht gelesen werden.").arg(path));
+    if (readOnly)
+        takeBackInterruptedSave(path);
 
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
@@ -91,6 +99,50 @@ void Database::open(const QString &path, bool readOnly)
         close();
         throw;
     }
+}
+
+void Database::takeBackInterruptedSave(const QString &path)
+{
+    // A program that ended in the middle of a save (a crash, a power cut) leaves the save's
+    // journal beside the file. The engine takes the save back from it before anyone reads the
+    // file again, but only on a connection that may write: one opened for reading only refuses
+    // the file, on every try. So the file is read once through a connection that may write,
+    // which plays the journal back when it is one of an interrupted save and otherwise (another
+    // program is saving right now) only reads.
+    if (QFileInfo(path + QStringLiteral("-journal")).size() <= 0)
+        return;
+    QString problem;
+    withConnection(path, QStringLiteral("QSQLITE_BUSY_TIMEOUT=2000"), [&](QSqlDatabase &db) {
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master")) &&
+            (q.lastError().nativeErrorCode().toInt() & 0xFF) == kReadOnlyCode)
+            problem = engineText(q.lastError());
+    });
+    if (!problem.isEmpty())
+        throw StoreError(QStringLiteral("Die Datei „%1“ wurde mitten im Speichern unterbrochen "
+                                        "(etwa durch einen Absturz) und kann erst wieder gelesen "
+                                        "werden, wenn die unterbrochene Änderung zurückgenommen "
+                                        "ist. Das geht nur, solange die Datei beschrieben werden "
+                                        "kann: %2.")
+                             .arg(path, problem));
+}
+
+bool Database::withConnection(const QString &path, const QString &options,
+                              const std::function<void(QSqlDatabase &)> &work)
+{
+    const QString connection = QStringLiteral("korvane-side-%1").arg(g_connectionCounter++);
+    bool opened = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(path);
+        db.setConnectOptions(options);
+        opened = db.open();
+        if (opened)
+            work(db);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return opened;
 }
 
 void Database::verify()
@@ -151,18 +203,23 @@ void Database::checkIntact()
                 .arg(m_path, QStringLiteral("database disk image is malformed")));
 }
 
-QString Database::writeProblem()
+QString Database::writeProblem(bool *writeProtected)
 {
     // A write that is rolled back at once: it fails on a file that cannot be written and leaves
     // any other file as it was.
     const QString table = Schema::tables(m_kind).front().name;
     QSqlQuery q(handle());
-    if (!q.exec(QStringLiteral("BEGIN")))
-        return engineText(q.lastError());
-    const bool written = q.exec(QStringLiteral("DELETE FROM %1 WHERE 0").arg(quoted(table)));
-    const QString problem = written ? QString() : engineText(q.lastError());
+    const bool written = q.exec(QStringLiteral("BEGIN")) &&
+                         q.exec(QStringLiteral("DELETE FROM %1 WHERE 0").arg(quoted(table)));
+    const QSqlError error = q.lastError();
     QSqlQuery(handle()).exec(QStringLiteral("ROLLBACK"));
-    return problem;
+    if (writeProtected) {
+        // A file the engine could open for reading only, or a folder where its journal cannot
+        // be made.
+        const int code = error.nativeErrorCode().toInt() & 0xFF;
+        *writeProtected = !written && (code == kReadOnlyCode || code == kCantOpenCode);
+    }
+    return written ? QString() : engineText(error);
 }
 
 void Database::close()

@@ -25,13 +25,20 @@ public:
 
     // Opens an existing file and checks that it holds this kind's tables and is not damaged.
     // Nothing is written into a file that fails a check. A file opened `readOnly` cannot be
-    // written through this connection (and may itself be write-protected).
+    // written through this connection (and may itself be write-protected); a save that a crash
+    // interrupted is taken back first, as any connection that may write does on its first read.
     void open(const QString &path, bool readOnly = false);
     // Why nothing can be written into the open file (a German sentence), or the empty text when
-    // it can be written. Leaves the file as it was.
-    QString writeProblem();
+    // it can be written. Leaves the file as it was. `writeProtected` tells whether the file or
+    // its folder refuses writes as such (permissions, a read-only share) rather than for the
+    // moment (another program's lock).
+    QString writeProblem(bool *writeProtected = nullptr);
     void close();
     bool isOpen() const { return m_open; }
+    // Opens `path` on a connection of its own with the driver's `options`, gives it to `work`
+    // and closes it again; false (and `work` not run) when it does not open.
+    static bool withConnection(const QString &path, const QString &options,
+                               const std::function<void(QSqlDatabase &)> &work);
     QString path() const { return m_path; }
     Schema::Kind kind() const { return m_kind; }
     QSqlDatabase handle() const;
@@ -75,6 +82,7 @@ private:
     void commit();
     void rollback();
     QVariantMap cutValues(const QString &table, const QVariantMap &values) const;
+    void takeBackInterruptedSave(const QString &path);
     void verify();
     void checkIntact();
     void noteWritten(const QSqlQuery &statement);

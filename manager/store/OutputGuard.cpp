@@ -1,8 +1,8 @@
 #include "manager/store/OutputGuard.h"
 
+#include "manager/store/Database.h"
 #include "manager/store/Schema.h"
 
-#include <QAtomicInt>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,8 +15,6 @@
 
 namespace OutputGuard {
 namespace {
-
-QAtomicInt g_connectionCounter;
 
 // The file a write to `path` ends in: links followed as a save does, "." and ".." resolved, and
 // the folder's own links too when the folder exists.
@@ -58,22 +56,13 @@ bool isProgramDatabase(const QString &path)
     if (!file.open(QIODevice::ReadOnly) || file.read(16) != QByteArray("SQLite format 3\0", 16))
         return false;
     file.close();
-    const QString connection =
-        QStringLiteral("korvane-output-%1").arg(g_connectionCounter.fetchAndAddRelaxed(1));
     QStringList tables;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
-        db.setDatabaseName(path);
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        if (db.open()) {
-            QSqlQuery q(db);
-            if (q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'")))
-                while (q.next())
-                    tables << q.value(0).toString();
-        }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(connection);
+    Database::withConnection(path, QStringLiteral("QSQLITE_OPEN_READONLY"), [&](QSqlDatabase &db) {
+        QSqlQuery q(db);
+        if (q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'")))
+            while (q.next())
+                tables << q.value(0).toString();
+    });
     // A database we cannot read may still be one of ours: it is left alone too.
     if (tables.isEmpty())
         return true;

@@ -102,10 +102,15 @@ std::unique_ptr<TournamentFile> TournamentFile::open(const QString &path, Use us
     if (use == Use::ReadOnly)
         return file;
     // Every save of the tournament would fail later, one error box after another.
-    if (const QString problem = file->m_db.writeProblem(); !problem.isEmpty())
-        throw StoreError(QStringLiteral("Die Datei „%1“ kann nicht geöffnet werden, weil sie nicht "
-                                        "beschrieben werden kann: %2")
-                             .arg(path, problem));
+    bool writeProtected = false;
+    if (const QString problem = file->m_db.writeProblem(&writeProtected); !problem.isEmpty()) {
+        if (use != Use::WritableIfPermitted || !writeProtected)
+            throw StoreError(QStringLiteral("Die Datei „%1“ kann nicht geöffnet werden, weil sie "
+                                            "nicht beschrieben werden kann: %2")
+                                 .arg(path, problem));
+        file->m_db.open(path, true);
+        file->m_writeProblem = problem;
+    }
     if (use == Use::Window)
         file->ensureSchonerIndex();
     return file;

@@ -38,10 +38,14 @@ public:
         Window,   // the program's own: it must be writable, and BySchoner is added when missing
         Writable, // a run that writes only what it says (print marks): writable, nothing added
         ReadOnly, // an export: nothing can be written through it; a write-protected file opens
+        // Pages served from the file: they write what they say where the file lets them; a
+        // write-protected file opens for reading, and writeProblem() says why.
+        WritableIfPermitted,
     };
     // Opens an existing tournament file. A damaged file is refused, and one that cannot be
-    // written unless it is opened ReadOnly. Throws StoreError (German text naming the file and
-    // the reason); nothing is written on failure.
+    // written unless it is opened ReadOnly (or WritableIfPermitted, when it is write-protected).
+    // Throws StoreError (German text naming the file and the reason); nothing is written on
+    // failure.
     static std::unique_ptr<TournamentFile> open(const QString &path, Use use = Use::Window);
     // Makes `target` from the template file, lets `fill` write into it (one transaction) and
     // opens it. The new file takes the place of an existing `target` in one step, only once it
@@ -53,6 +57,8 @@ public:
 
     QString path() const { return m_db.path(); }
     Database &db() { return m_db; }
+    // Why a file opened WritableIfPermitted cannot be written (German), or the empty text.
+    QString writeProblem() const { return m_writeProblem; }
 
     // Told after every committed write what it changed (see Database::setWriteHandler).
     using ChangeHandler = std::function<void(TournamentChanges)>;
@@ -119,4 +125,5 @@ private:
     static QVariantMap archerValues(const Archer &a);
 
     Database m_db;
+    QString m_writeProblem;
 };

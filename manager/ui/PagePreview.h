@@ -22,6 +22,7 @@ public:
     void clear() { setPages({}); }
 
     int pageCount() const { return int(m_pages.size()); }
+    const QList<Page> &pages() const { return m_pages; }
     int pageNumber() const { return m_current + 1; } // 1-based; 0 with no page
     void setPageNumber(int number);                  // kept within 1 … count
     // The page as shown, scaled to fit, in widget coordinates.

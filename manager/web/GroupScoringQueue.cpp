@@ -30,7 +30,12 @@ QString GroupScoringQueue::open(const QString &path)
     m_thread.start();
     QString error;
     QMetaObject::invokeMethod(
-        m_context, [store = m_store.get(), path] { return store->open(path); },
+        m_context,
+        [this, store = m_store.get(), path] {
+            const QString problem = store->open(path);
+            m_writeProblem = store->writeProblem(); // read while this thread waits
+            return problem;
+        },
         Qt::BlockingQueuedConnection, &error);
     if (!error.isEmpty())
         close();
@@ -47,6 +52,7 @@ void GroupScoringQueue::close()
     m_thread.quit();
     m_thread.wait();
     m_context = nullptr;
+    m_writeProblem.clear();
     m_writing = false;
     for (const Pending &p : std::exchange(m_queue, {}))
         p.answer(notServed());

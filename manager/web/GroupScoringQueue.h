@@ -20,6 +20,8 @@ public:
 
     // Opens the file (waits for it once, at switching on); "" or a German sentence.
     QString open(const QString &path);
+    // Why the open file takes no entries (it is write-protected), or "".
+    QString writeProblem() const { return m_writeProblem; }
     // Waits for what was handed over; entries still waiting are answered "nicht gespeichert".
     void close();
 
@@ -50,4 +52,5 @@ private:
     QList<Pending> m_queue;
     bool m_writing = false;
     int m_opened = 0; // counts openings: a batch of an earlier one no longer starts the next
+    QString m_writeProblem;
 };

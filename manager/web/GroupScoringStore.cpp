@@ -25,7 +25,7 @@ QString GroupScoringStore::open(const QString &path)
 {
     close();
     try {
-        m_file = TournamentFile::open(path, TournamentFile::Use::Writable);
+        m_file = TournamentFile::open(path, TournamentFile::Use::WritableIfPermitted);
         m_version = dataVersion();
     } catch (const StoreError &e) {
         m_file.reset();
@@ -38,6 +38,11 @@ void GroupScoringStore::close()
 {
     m_file.reset();
     m_version = -1;
+}
+
+QString GroupScoringStore::writeProblem() const
+{
+    return m_file ? m_file->writeProblem() : QString();
 }
 
 qint64 GroupScoringStore::dataVersion()
@@ -86,6 +91,10 @@ GroupScoringStore::Written GroupScoringStore::store(const QList<Write> &writes,
                    QStringLiteral("nicht gespeichert: der Turnierrechner liest gerade keine "
                                   "Datei."),
                    503});
+        return w;
+    }
+    if (!m_file->writeProblem().isEmpty()) {
+        allFailed(PhoneEntry::Outcome::scoringOff());
         return w;
     }
     try {

@@ -24,10 +24,13 @@ public:
     GroupScoringStore();
     ~GroupScoringStore();
 
-    // "" or a German sentence (the file cannot be opened for writing).
+    // "" or a German sentence (the file cannot be opened). A write-protected file opens for
+    // reading: its pages show, and every entry is "nicht gespeichert" (writeProblem() says why).
     QString open(const QString &path);
     void close();
     bool isOpen() const { return m_file != nullptr; }
+    // Why the open file takes no entries (German), or "" when it does.
+    QString writeProblem() const;
 
     // Whether `token` opens a group's page now (not for a renewed one). False when the file
     // cannot be read.

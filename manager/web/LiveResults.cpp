@@ -86,6 +86,11 @@ int LiveResults::viewers() const
     return m_push->count();
 }
 
+QString LiveResults::phoneScoringProblem() const
+{
+    return m_scoring->writeProblem();
+}
+
 void LiveResults::poke()
 {
     m_otherChange = true;

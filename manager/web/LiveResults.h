@@ -34,6 +34,8 @@ public:
     QHostAddress address() const { return m_address; }
     // Pages open right now.
     int viewers() const;
+    // Why the served file takes no entries from phones (it is write-protected), or "".
+    QString phoneScoringProblem() const;
     // This program has just written the file: tell the pages without waiting for the next look.
     void poke();
 

@@ -17,8 +17,8 @@ std::optional<quint16> parsePort(const QString &text);
 std::optional<quint16> configuredPort();
 // The configured address; every IPv4 address of this computer when none is set.
 QHostAddress address();
-// "http://<address>:<port>/": the listening address, or for every address this computer's first
-// network address (127.0.0.1 when it has none).
+// "http://<address>:<port>/" with the address that the score cards name too
+// (ServedAddress::host; 127.0.0.1 when this computer has no network address).
 QString pageAddress(const QHostAddress &listening, quint16 port);
 
 } // namespace LiveSettings

@@ -65,6 +65,11 @@ void TestDiscovery::firstStationAddress_data()
         << QList<QHostAddress>{loopback, QHostAddress("fe80::1"), QHostAddress("10.77.0.2"),
                                QHostAddress("192.168.1.5")}
         << "10.77.0.2";
+    QTest::newRow("link-local after a network's address")
+        << QList<QHostAddress>{QHostAddress("169.254.7.9"), QHostAddress("10.77.0.2")}
+        << "10.77.0.2";
+    QTest::newRow("link-local when it is the only one")
+        << QList<QHostAddress>{loopback, QHostAddress("169.254.7.9")} << "169.254.7.9";
 }
 
 void TestDiscovery::firstStationAddress()

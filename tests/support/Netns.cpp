@@ -13,6 +13,13 @@ QString script()
 {
     return QStringLiteral(KORVANE_NETNS_SCRIPT);
 }
+
+bool runScript(const QString &command, const QString &name)
+{
+    QProcess p;
+    p.start(script(), {command, name});
+    return p.waitForFinished(20000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
 } // namespace
 
 QString unavailableBecause()
@@ -29,9 +36,12 @@ QString unavailableBecause()
 
 bool up(const QString &name)
 {
-    QProcess p;
-    p.start(script(), {QStringLiteral("up"), name});
-    return p.waitForFinished(20000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    return runScript(QStringLiteral("up"), name);
+}
+
+bool withoutCarrier(const QString &name)
+{
+    return runScript(QStringLiteral("carrierless"), name);
 }
 
 void down(const QString &name)

@@ -8,6 +8,9 @@ namespace Netns {
 // Empty when namespaces can be made here, else why not.
 QString unavailableBecause();
 bool up(const QString &name);
+// After up(): host a's pair interface keeps 10.77.0.1 but loses its link (a pulled cable), and
+// host a gets a second interface, up and running, with 10.77.0.3.
+bool withoutCarrier(const QString &name);
 void down(const QString &name);
 
 // Moves the calling thread into a namespace until destroyed. Sockets made meanwhile belong to

@@ -2,9 +2,11 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 
 namespace TestSupport {
 
@@ -68,6 +70,42 @@ Run korvaneWithoutDisplay(const QStringList &arguments)
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
             QString::fromLocal8Bit(p.readAllStandardOutput()),
             QString::fromLocal8Bit(p.readAllStandardError())};
+}
+
+Serving::~Serving()
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    m_process.terminate();
+    if (!m_process.waitForFinished(5000))
+        m_process.kill();
+    m_process.waitForFinished(5000);
+}
+
+bool Serving::start(const QString &file, const QStringList &launcher,
+                    const QProcessEnvironment &environment)
+{
+    QProcessEnvironment env = environment;
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    m_process.setProcessEnvironment(env);
+    const QStringList all =
+        launcher + QStringList{binFolder() + QStringLiteral("/Korvane"), QStringLiteral("--serve"),
+                               file, QStringLiteral("--port"), QStringLiteral("0")};
+    m_process.start(all.first(), all.mid(1));
+    QDeadlineTimer deadline(20000);
+    while (!m_process.canReadLine() && m_process.state() != QProcess::NotRunning &&
+           !deadline.hasExpired())
+        m_process.waitForReadyRead(200);
+    m_line = QString::fromLocal8Bit(m_process.readLine()).trimmed();
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("http://[0-9.]+:(\\d+)/")).match(m_line);
+    m_port = m.hasMatch() ? quint16(m.captured(1).toUInt()) : 0;
+    return m_port != 0;
+}
+
+QString Serving::error()
+{
+    return QString::fromLocal8Bit(m_process.readAllStandardError());
 }
 
 } // namespace TestSupport

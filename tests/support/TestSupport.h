@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -38,4 +39,25 @@ struct Run {
 };
 // Runs the built Korvane with `arguments` and no display at all, as a command-line export runs.
 Run korvaneWithoutDisplay(const QStringList &arguments);
+
+// `Korvane --serve FILE --port 0` as a child process without a display, `launcher` in front of
+// it (a network or mount namespace); ended when destroyed.
+class Serving {
+public:
+    Serving() = default;
+    ~Serving();
+    Serving(const Serving &) = delete;
+    Serving &operator=(const Serving &) = delete;
+    // False when it ends or says nothing within 20 s.
+    bool start(const QString &file, const QStringList &launcher = {},
+               const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment());
+    QString line() const { return m_line; } // what it said when it started
+    quint16 port() const { return m_port; } // the port in that line
+    QString error();                        // what it said on stderr
+
+private:
+    QProcess m_process;
+    QString m_line;
+    quint16 m_port = 0;
+};
 } // namespace TestSupport

@@ -16,12 +16,16 @@ CardPrintRun::CardPrintRun(TournamentFile &file, const TournamentSettings &tourn
 {
 }
 
-void CardPrintRun::setPhoneLinks(int cardDay)
+void CardPrintRun::setPhoneLinks(int cardDay, GroupAccesses::CardTokens *tokens)
 {
     m_cardDay = cardDay;
-    m_tokens.reset();
-    if (const std::optional<GroupAccesses::Served> served = GroupAccesses::served())
-        m_tokens.emplace(*served, m_file);
+    m_tokens = nullptr;
+    m_ownTokens.reset();
+    const std::optional<GroupAccesses::Served> served = GroupAccesses::served();
+    if (!served)
+        return;
+    m_tokens = tokens ? tokens : &m_ownTokens.emplace(*served, m_file);
+    m_tokens->setServed(*served);
 }
 
 void CardPrintRun::start()
@@ -71,11 +75,14 @@ bool CardPrintRun::step()
     }
     if (s.print) {
         CardComposer::compose(m_card, m_tournament, archer ? &*archer : nullptr);
-        m_card.setPhoneLink(m_tokens && archer ? m_tokens->linkFor(archer->gruppeOrZero(),
-                                                                   GroupAccesses::cardDay(
-                                                                       m_tournament.dauer,
-                                                                       m_cardDay, archer->anwTage))
-                                               : QString());
+        QString link;
+        if (m_tokens && archer) {
+            const QPair<int, int> access =
+                GroupAccesses::cardAccess(*archer, m_tournament.dauer, m_cardDay);
+            link = m_tokens->linkFor(access.first, access.second);
+            m_accesses.insert(access);
+        }
+        m_card.setPhoneLink(link);
         QString error;
         if (!m_sink.printJob({m_card.page(m_day)}, m_copies, &error)) {
             fail(error);
@@ -91,7 +98,7 @@ bool CardPrintRun::step()
         try {
             m_file.db().transaction([&] {
                 if (m_tokens)
-                    m_tokens->write();
+                    m_tokens->write(m_accesses);
                 if (clears)
                     m_file.setPrintMarks({s.archer->id}, false);
             });
@@ -112,7 +119,7 @@ void CardPrintRun::complete()
         m_file.db().transaction([&] {
             m_file.setPrintMarks(m_handled, false);
             if (m_tokens)
-                m_tokens->write();
+                m_tokens->write(m_accesses);
             QString error;
             if (!m_sink.finish(&error))
                 throw StoreError(error);

@@ -38,8 +38,9 @@ public:
     void setPrintingDay(const QDate &day) { m_day = day; }
     // While live results are served, every card carries the link to its group's scoring page
     // for the day the cards are printed for (CardRules::Day). Tokens the run makes are written
-    // together with the print marks.
-    void setPhoneLinks(int cardDay);
+    // together with the print marks. The desk hands in the tokens its preview shows, so that
+    // the cards print with those links; without, the run keeps tokens of its own.
+    void setPhoneLinks(int cardDay, GroupAccesses::CardTokens *tokens = nullptr);
 
     void start();
     bool run(); // true when every card went out and the marks are written
@@ -64,7 +65,9 @@ private:
     Marks m_marks;
     QDate m_day = QDate::currentDate();
     QList<ArcherId> m_handled; // archers whose mark is cleared at the end
-    std::optional<GroupAccesses::CardTokens> m_tokens;
+    std::optional<GroupAccesses::CardTokens> m_ownTokens;
+    GroupAccesses::CardTokens *m_tokens = nullptr; // none: the cards carry no link
+    QSet<QPair<int, int>> m_accesses;              // the groups and days of the cards sent
     int m_cardDay = CardRules::FirstDay;
     int m_next = 0;
     int m_printed = 0;

@@ -1,9 +1,8 @@
 #include "manager/core/phone/GroupAccesses.h"
 
+#include "manager/core/phone/ServedAddress.h"
 #include "manager/store/TournamentFile.h"
-#include "shared/Setting.h"
 
-#include <QNetworkInterface>
 #include <sodium.h>
 
 namespace GroupAccesses {
@@ -73,20 +72,25 @@ std::optional<Served> served()
 {
     if (servedHere())
         return servedHere();
-    bool ok = false;
-    const int port =
-        Setting::value(QStringLiteral("LivePort"), "KORVANE_LIVE_PORT", QString()).toInt(&ok);
-    if (!ok || port <= 0 || port > 65535)
+    const std::optional<quint16> port = ServedAddress::configuredPort();
+    if (!port)
         return std::nullopt;
-    const QString address =
-        Setting::value(QStringLiteral("LiveAddress"), "KORVANE_LIVE_ADDRESS", QString());
-    if (!address.isEmpty() && address != QLatin1String("0.0.0.0"))
-        return Served{address, port};
-    // Served on every IPv4 address: a card names this computer's first one on the network.
-    for (const QHostAddress &a : QNetworkInterface::allAddresses())
-        if (a.protocol() == QAbstractSocket::IPv4Protocol && !a.isLoopback())
-            return Served{a.toString(), port};
-    return std::nullopt;
+    // The address the server will name: a card is read by phones that reach it there.
+    const QString host = ServedAddress::host(ServedAddress::listening());
+    if (host.isEmpty())
+        return std::nullopt;
+    return Served{host, *port};
+}
+
+QString whyNoLinks()
+{
+    if (served())
+        return {};
+    if (!ServedAddress::configuredPort())
+        return QStringLiteral("die Live-Ergebnisse aus sind (Netzwerk → „Live-Ergebnisse im "
+                              "Netz…“) und Handys ohne sie nichts eintragen können");
+    return QStringLiteral("dieser Computer keine Adresse im Netz hat, über die Handys ihn "
+                          "erreichen");
 }
 
 QList<GroupAccess> ensureAll(TournamentFile &file, const TournamentSettings &tournament)
@@ -126,10 +130,14 @@ int cardDay(int dauer, int printDay, int anwTage)
     return printDay == 2 ? 2 : 1;
 }
 
+QPair<int, int> cardAccess(const Archer &archer, int dauer, int printDay)
+{
+    return {archer.gruppeOrZero(), cardDay(dauer, printDay, archer.anwTage)};
+}
+
 CardTokens::CardTokens(const Served &served, TournamentFile &file) : m_served(served), m_file(file)
 {
-    for (const GroupAccess &a : PhoneScoringTables::accesses(file.db()))
-        m_known.insert({a.gruppe, a.tag}, a.token);
+    reload();
 }
 
 QString CardTokens::linkFor(int gruppe, int tag)
@@ -139,15 +147,43 @@ QString CardTokens::linkFor(int gruppe, int tag)
     auto it = m_known.find({gruppe, tag});
     if (it == m_known.end()) {
         it = m_known.insert({gruppe, tag}, makeToken());
-        m_pending << GroupAccess{gruppe, tag, *it};
+        m_made.insert({gruppe, tag}, *it);
     }
     return link(m_served.address, m_served.port, *it);
 }
 
+void CardTokens::reload()
+{
+    m_known.clear();
+    for (const GroupAccess &a : PhoneScoringTables::accesses(m_file.db()))
+        m_known.insert({a.gruppe, a.tag}, a.token);
+    for (auto it = m_made.begin(); it != m_made.end();) {
+        const auto stored = m_known.constFind(it.key());
+        if (stored != m_known.cend()) {
+            // In the file now: the file's own (renewed) or ours, written.
+            it = m_made.erase(it);
+            continue;
+        }
+        m_known.insert(it.key(), it.value());
+        ++it;
+    }
+    m_written.clear();
+}
+
 void CardTokens::write()
 {
-    PhoneScoringTables::storeAccesses(m_file.db(), m_pending);
-    m_pending.clear();
+    write(QSet<Key>(m_made.keyBegin(), m_made.keyEnd()));
+}
+
+void CardTokens::write(const QSet<QPair<int, int>> &used)
+{
+    QList<GroupAccess> now;
+    for (auto it = m_made.cbegin(); it != m_made.cend(); ++it)
+        if (used.contains(it.key()) && !m_written.contains(it.key())) {
+            now << GroupAccess{it.key().first, it.key().second, it.value()};
+            m_written.insert(it.key());
+        }
+    PhoneScoringTables::storeAccesses(m_file.db(), now);
 }
 
 } // namespace GroupAccesses

@@ -93,6 +93,20 @@ Outcome Outcome::notStored(const QString &reason)
                    503};
 }
 
+Outcome Outcome::scoringOff()
+{
+    return Outcome{Kind::NotStored,
+                   QStringLiteral("nicht gespeichert: ") +
+                       PhoneEntry::scoringOff(QStringLiteral("Der Turnierrechner darf die "
+                                                             "Turnierdatei nicht beschreiben.")),
+                   503};
+}
+
+QString scoringOff(const QString &why)
+{
+    return QStringLiteral("Erfassung per Handy ist für diese Datei aus: ") + why;
+}
+
 std::variant<Request, Outcome> parse(const QByteArray &body)
 {
     if (body.size() > kMaxBody)

@@ -50,7 +50,13 @@ struct Outcome {
     // The file refused the write. The phone hears only that: the reason (a path on this
     // computer, the engine's words) goes to the program's log.
     static Outcome notStored(const QString &reason);
+    // The file is served for reading only (write-protected, a read-only share): scoring from
+    // phones is off for it, and the phone keeps the entry for a later try.
+    static Outcome scoringOff();
 };
+
+// "Erfassung per Handy ist für diese Datei aus: " and why.
+QString scoringOff(const QString &why);
 
 // Reads one entry from a page's JSON body: {"entry", "archer", "day", "target", "value"} and an
 // optional "device". A value must be a whole number from 0 to 20, written as a number or a text.

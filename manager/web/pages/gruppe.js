@@ -31,6 +31,7 @@
   let rowsKey = '';
   let overviewKey = '';
   let memoryQueue = []; // the queue while the browser's storage refuses to keep it
+  let lostEntries = []; // entries dropped because their link no longer holds, as the box lists them
 
   const {byId, element} = window;
 
@@ -138,6 +139,8 @@
 
   function enter(id, value) {
     if (!data || current < 0) return;
+    const row = rows.get(id);
+    if (row) setHint(row, '');
     const at = current;
     const wasComplete = complete(shownValues(), at);
     const q = readQueue();
@@ -159,17 +162,28 @@
     send();
   }
 
-  function enterTyped(id, input, hint) {
-    const text = input.value.trim();
+  // The red hint under an archer's field, tied to the field for screen readers while it shows.
+  function setHint(row, text) {
+    row.hint.textContent = text;
+    row.hint.hidden = !text;
+    if (text) {
+      row.input.setAttribute('aria-invalid', 'true');
+      row.input.setAttribute('aria-describedby', row.hint.id);
+    } else {
+      row.input.removeAttribute('aria-invalid');
+      row.input.removeAttribute('aria-describedby');
+    }
+  }
+
+  function enterTyped(id, row) {
+    const text = row.input.value.trim();
     if (!/^\d{1,2}$/.test(text) || Number(text) > 20) {
-      hint.textContent = WRONG_VALUE;
-      hint.hidden = false;
-      input.focus();
+      setHint(row, WRONG_VALUE);
+      row.input.focus();
       return;
     }
-    hint.hidden = true;
-    input.value = '';
-    input.blur();
+    row.input.value = '';
+    row.input.blur();
     enter(id, Number(text));
   }
 
@@ -232,8 +246,16 @@
           ++confirmed;
           showUnsaved('');
           remember(e);
-        } else {
+        } else if (!gone && !(await linkGone())) {
           showRefusal(e, r.refused);
+        }
+        if (gone) {
+          // Nothing goes in through a link that no longer holds: the page says why once, and
+          // which values the group has to enter again through its new link.
+          for (const lost of readQueue()) showLost(lost);
+          writeQueue([]);
+          draw();
+          break;
         }
         dropFromQueue(e.entry);
         draw();
@@ -254,10 +276,20 @@
     try { localStorage.setItem(dataKey, JSON.stringify(data)); } catch (err) { /* shown anyway */ }
   }
 
-  function showRefusal(e, message) {
+  function described(e) {
     const s = data ? data.schuetzen.find((x) => x.ID === e.archer) : null;
-    const who = 'Scheibe ' + e.target + (s ? ', ' + s.name : '') + ', Wert ' + e.value + ': ';
-    byId('meldungstext').textContent = who + message;
+    return 'Scheibe ' + e.target + (s ? ', ' + s.name : '') + ', Wert ' + e.value;
+  }
+
+  function showRefusal(e, message) {
+    byId('meldungstext').textContent = described(e) + ': ' + message;
+    byId('meldung').hidden = false;
+  }
+
+  // Entries of a link that no longer holds, listed once each.
+  function showLost(e) {
+    lostEntries.push(described(e));
+    byId('meldungstext').textContent = 'Nicht eingetragen: ' + lostEntries.join('; ') + '.';
     byId('meldung').hidden = false;
   }
 
@@ -301,6 +333,23 @@
     drawQueueState();
   }
 
+  // Asks whether the link still opens its group, after the server refused an entry: a renewed
+  // link is said as the page of a renewed link says it, not once more in other words.
+  async function linkGone() {
+    try {
+      const answer = await fetch(api, { cache: 'no-store', credentials: 'omit' });
+      if (answer.status >= 400 && answer.status < 500 && answer.status !== 429 &&
+          answer.status !== 408) {
+        let body = null;
+        try { body = await answer.json(); } catch (e) { body = null; }
+        showGone(body && typeof body.message === 'string' ? body.message : '');
+      }
+    } catch (e) {
+      // No answer: the refusal stands as the server gave it.
+    }
+    return gone;
+  }
+
   async function load() {
     if (loading) { loadAgain = true; return; }
     loading = true;
@@ -340,7 +389,8 @@
     const open = byId('offen');
     open.textContent = 'nicht gesendet: ' + waiting;
     open.hidden = waiting === 0;
-    byId('gesendet').hidden = waiting !== 0 || gone || !data;
+    // Only once this page has sent something: before, there was nothing to send.
+    byId('gesendet').hidden = waiting !== 0 || gone || !data || confirmed === 0;
   }
 
   function drawHead() {
@@ -349,17 +399,26 @@
     document.title = 'Gruppe ' + data.gruppe + ' – Punkte eintragen';
   }
 
+  // One archer's row is a group named after him, and every key says whose it is: a screen
+  // reader that lists the buttons reads "20 Punkte für Anna Auer", not twenty times "20".
   function buildRow(s) {
     const row = element('div', null, 'schuetze');
     row.dataset.id = String(s.ID);
+    row.setAttribute('role', 'group');
+    const name = element('span', s.name, 'name');
+    name.id = 'name-' + s.ID;
+    row.setAttribute('aria-labelledby', name.id);
     const head = element('div', null, 'zeilenkopf');
     const wert = element('span', null, 'wert');
-    head.append(element('span', s.name, 'name'), wert);
+    head.append(name, wert);
     const keys = element('div', null, 'werte');
+    keys.setAttribute('role', 'group');
+    keys.setAttribute('aria-label', 'Punkte für ' + s.name);
     const buttons = VALUES.map((v) => {
       const b = element('button', v, 'wertknopf');
       b.type = 'button';
       b.dataset.wert = String(v);
+      b.setAttribute('aria-label', v + ' Punkte für ' + s.name);
       b.addEventListener('click', () => enter(s.ID, v));
       keys.append(b);
       return b;
@@ -375,16 +434,19 @@
     input.setAttribute('aria-label', 'Anderer Wert für ' + s.name);
     const ok = element('button', 'OK', 'ok');
     ok.type = 'submit';
+    ok.setAttribute('aria-label', 'OK, anderer Wert für ' + s.name);
     const hint = element('p', null, 'falsch');
+    hint.id = 'falsch-' + s.ID;
     hint.hidden = true;
     const summe = element('span', null, 'summe');
     form.append(input, ok, summe);
+    const parts = { row, wert, summe, buttons, input, hint };
     form.addEventListener('submit', (ev) => {
       ev.preventDefault();
-      enterTyped(s.ID, input, hint);
+      enterTyped(s.ID, parts);
     });
     row.append(head, keys, form, hint);
-    return { row, wert, summe, buttons, input };
+    return parts;
   }
 
   function total(values, s) {
@@ -492,7 +554,10 @@
 
   byId('zurueck').addEventListener('click', () => goTo(current - 1));
   byId('weiter').addEventListener('click', () => goTo(current + 1));
-  byId('meldungzu').addEventListener('click', () => { byId('meldung').hidden = true; });
+  byId('meldungzu').addEventListener('click', () => {
+    byId('meldung').hidden = true;
+    lostEntries = [];
+  });
   window.addEventListener('online', () => { channel.retry(); load(); send(); });
   window.addEventListener('storage', (e) => { if (e.key === queueKey) draw(); });
   setInterval(() => { if (readQueue().length) send(); }, RESEND_MS);

@@ -3,9 +3,12 @@
 // the progress while a run goes card by card, the reset, scans that must change nothing, a
 // printer failing mid-run, a run cut off by closing the desk, and the PDF file with its dialog.
 #include "manager/cards/TKartenFRM.h"
+#include "manager/core/phone/GroupAccesses.h"
 #include "manager/link/StationLink.h"
 #include "manager/print/PrintSink.h"
+#include "manager/store/PhoneScoringTables.h"
 #include "manager/store/TournamentFile.h"
+#include "manager/ui/PagePreview.h"
 #include "manager/ui/Printers.h"
 #include "tests/support/ForeignWrite.h"
 #include "tests/support/MainFormFixture.h"
@@ -20,6 +23,7 @@
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QToolButton>
 #include <QtTest>
 
@@ -82,6 +86,7 @@ struct Recorder {
         int firstTarget = 0;
         QString heading; // Label2 while the card went out
         bool previewHidden = false;
+        QString link; // of the card's QR code
     };
     QList<Job> jobs;
     int failAt = -1;
@@ -95,6 +100,15 @@ int cardId(const Print::Page &page)
         if (const auto *code = std::get_if<Print::BarcodeBox>(&item))
             return code->data.mid(1).toInt(); // "$17"
     return 0;
+}
+
+// The link in a card's QR code; "" for a card without one.
+QString phoneLink(const Print::Page &page)
+{
+    for (const Print::Item &item : page.items)
+        if (const auto *code = std::get_if<Print::QrBox>(&item))
+            return code->data;
+    return {};
 }
 
 class RecordingSink : public Print::PrintSink {
@@ -113,6 +127,7 @@ public:
         job.firstTarget = cells.isEmpty() ? 0 : cells.first().number;
         job.heading = m_r.desk->findChild<QLabel *>(QStringLiteral("Label2"))->text();
         job.previewHidden = m_r.desk->findChild<QWidget *>(QStringLiteral("Preview"))->isHidden();
+        job.link = phoneLink(pages.value(0));
         m_r.jobs << job;
         if (m_r.onJob)
             m_r.onJob();
@@ -202,6 +217,19 @@ struct Desk {
             if (a.name == name)
                 return a.id;
         return 0;
+    }
+    // The link of the QR code on the card the preview shows.
+    QString previewLink() const
+    {
+        const QList<Print::Page> &pages = get<Print::PagePreview>("Preview")->pages();
+        return pages.isEmpty() ? QString() : phoneLink(pages.first());
+    }
+    QStringList printedLinks() const
+    {
+        QStringList out;
+        for (const Recorder::Job &j : recorder.jobs)
+            out << j.link;
+        return out;
     }
     QStringList printedNames() const
     {
@@ -626,6 +654,52 @@ private slots:
         const Dialogs::Shown box = d.fx.script.shown.last();
         QCOMPARE(box.kind, Dialogs::Kind::Error);
         QVERIFY(d.atRest());
+    }
+
+    // The preview shows the card as it prints, the QR code of its group's scoring page
+    // included, before any card was printed; the run's cards carry the links the preview showed
+    // (made for the preview, written with the cards), and after the run the preview shows its
+    // own archer's link, not that of the card printed last.
+    void previewShowsThePhoneLink()
+    {
+        qputenv("KORVANE_LIVE_PORT", "8089");
+        const auto off = qScopeGuard([] { qunsetenv("KORVANE_LIVE_PORT"); });
+        Desk d(course(2), mixed());
+        d.choose(Selection::Group, 2); // Dachs shoots on day 1, Elch on day 2
+        const QString dachs = d.previewLink();
+        QVERIFY2(dachs.startsWith(QStringLiteral("http://127.0.0.1:8089/g/")), qPrintable(dachs));
+        QVERIFY(!PhoneScoringTables::exist(d.file().db()));
+        d.get<QSpinBox>("VorschauSeite")->setValue(2);
+        const QString elch = d.previewLink();
+        QVERIFY2(elch.startsWith(QStringLiteral("http://127.0.0.1:8089/g/")), qPrintable(elch));
+        QVERIFY(elch != dachs);
+
+        QVERIFY(d.print());
+        QCOMPARE(d.printedLinks(), (QStringList{dachs, elch}));
+        QStringList stored;
+        for (const GroupAccess &a : PhoneScoringTables::accesses(d.file().db()))
+            stored << GroupAccesses::link(QStringLiteral("127.0.0.1"), 8089, a.token);
+        QCOMPARE(sorted(stored), sorted({dachs, elch}));
+        QCOMPARE(d.get<QSpinBox>("VorschauSeite")->value(), 1);
+        QCOMPARE(d.previewLink(), dachs);
+        QCOMPARE(d.fx.form->statusBar()->currentMessage(), QString());
+
+        // A blank card carries no link, in the preview as on paper.
+        d.get<QCheckBox>("NoName")->click();
+        QCOMPARE(d.previewLink(), QString());
+    }
+
+    // Cards that go out without their QR code because live results are off say so, and why.
+    void cardsWithoutLinksAreSaidSo()
+    {
+        Desk d(course(1), many(3, 3));
+        QCOMPARE(d.previewLink(), QString());
+        QVERIFY(d.print());
+        QCOMPARE(d.printedLinks(), (QStringList{"", "", ""}));
+        const QString said = d.fx.form->statusBar()->currentMessage();
+        QVERIFY2(said.startsWith(QStringLiteral("Die Schießkarten werden ohne QR-Code gedruckt, "
+                                                "weil die Live-Ergebnisse aus sind")),
+                 qPrintable(said));
     }
 
     void pdfFile_data()

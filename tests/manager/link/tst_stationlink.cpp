@@ -97,7 +97,8 @@ struct Rig {
     TournamentFile &file() { return *fx.session->tournament(); }
     Led *led() { return fx.find<Led>("Led"); }
     QProgressBar *fortschritt() { return fx.find<QProgressBar>("Fortschritt"); }
-    bool menuEnabled() { return fx.find<QMenu>("Netzwerk1")->menuAction()->isEnabled(); }
+    // The station's own item of the menu "Netzwerk"; the menu itself also holds the live results.
+    bool menuEnabled() { return fx.find<QAction>("NeuSzarten1")->isEnabled(); }
     bool enabled(const char *button) { return fx.button(button)->isEnabled(); }
 
     void open(const QList<Archer> &archers, const QString &name = QStringLiteral("Herbstturnier"),

@@ -144,6 +144,40 @@ private slots:
         QVERIFY(QFile::exists(fx.folders().config + "Korvane.cfg"));
     }
 
+    // The station search leaves its own item off for minutes while no station answers; the
+    // menu and the live results in it are there as long as a tournament is open.
+    void networkMenuWhileTheStationSearchRuns()
+    {
+        MainFormFixture fx;
+        auto *netzwerk = fx.find<QMenu>("Netzwerk1");
+        auto *live = fx.find<QAction>("LiveErgebnisse1");
+        auto *neu = fx.find<QAction>("NeuSzarten1");
+        QVERIFY(!netzwerk->menuAction()->isEnabled() && !live->isEnabled());
+        fx.openTournament(makeTournament(fx, "Suche", 1));
+        QVERIFY(fx.session->link().timer()->isActive()); // searching, no station answers
+        QVERIFY(!fx.session->link().isNetworkMenuEnabled());
+        QVERIFY(netzwerk->isEnabled());
+        QVERIFY(netzwerk->menuAction()->isEnabled());
+        QVERIFY(live->isEnabled());
+        QVERIFY(!neu->isEnabled());
+
+        // The dialog opens from the menu.
+        QString shown;
+        QTimer::singleShot(0, fx.form.get(), [&] {
+            if (QWidget *dialog = QApplication::activeModalWidget()) {
+                shown = dialog->objectName();
+                dialog->close();
+            }
+        });
+        live->trigger();
+        QCOMPARE(shown, QStringLiteral("TLiveFRM"));
+
+        fx.form->SchliessenBTNClick();
+        QVERIFY(!netzwerk->menuAction()->isEnabled());
+        QVERIFY(!live->isEnabled());
+        QVERIFY(!neu->isEnabled());
+    }
+
     void buttonsFollowTheSession()
     {
         MainFormFixture fx;

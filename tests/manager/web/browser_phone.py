@@ -100,6 +100,27 @@ class Phone:
         return self.script("const e = document.getElementById(arguments[0]);"
                            "return e && e.checkVisibility() ? e.textContent : null;", element_id)
 
+    def name_of(self, selector):
+        """The accessible name the browser computes, as a screen reader reads it."""
+        return self.driver.find_element(By.CSS_SELECTOR, selector).accessible_name
+
+    def live_region(self, element_id):
+        """The live region an element is told in (its role or aria-live), or None."""
+        return self.script("const e = document.getElementById(arguments[0]);"
+                           "const r = e && e.closest('[aria-live], [role=status], [role=alert]');"
+                           "return r && r.checkVisibility() ?"
+                           "  (r.getAttribute('aria-live') || r.getAttribute('role')) : null;",
+                           element_id)
+
+    def field_state(self, archer):
+        """How the archer's field is described: (aria-invalid, the text it is described by)."""
+        return tuple(self.script(
+            "const f = document.querySelector('.schuetze[data-id=\"' + arguments[0] + '\"] input');"
+            "const d = f.getAttribute('aria-describedby');"
+            "const h = d ? document.getElementById(d) : null;"
+            "return [f.getAttribute('aria-invalid'), h && !h.hidden ? h.textContent : null];",
+            archer))
+
     def rows(self):
         """The current target's rows: {id: (name, value, waiting, sum)}."""
         return {r[0]: tuple(r[1:]) for r in self.script(
@@ -241,11 +262,24 @@ def main():
         assert phone.text("turnier") == "Waldlauf 3D"
         assert phone.target() == 1
         assert phone.text("scheibenname") == "Hirsch · 1 von 28", phone.text("scheibenname")
+        # Nothing entered yet, so nothing was sent either.
+        assert phone.text("gesendet") is None, phone.text("gesendet")
         ids = {name: i for i, (name, *_rest) in phone.rows().items()}
         assert set(ids) == {"Anna Auer", "Bernd Berger", HOSTILE}, ids
         anna, bernd, hostile = ids["Anna Auer"], ids["Bernd Berger"], ids[HOSTILE]
         assert not phone.driver.find_elements(By.CSS_SELECTOR, "main img")
         assert no_alert(phone.driver)
+        # For a screen reader every key says whose it is, inside a group named after the archer;
+        # the state of sending and of the connection are live regions.
+        for name, archer in (("Anna Auer", anna), (HOSTILE, hostile)):
+            row = '.schuetze[data-id="%d"]' % archer
+            assert phone.name_of(row + ' button[data-wert="20"]') == "20 Punkte für " + name
+            assert phone.name_of(row + ' button[data-wert="0"]') == "0 Punkte für " + name
+            assert phone.name_of(row + " .werte") == "Punkte für " + name
+            assert phone.driver.find_element(By.CSS_SELECTOR, row + " .werte").aria_role == "group"
+            assert phone.name_of(row) == name
+        for element_id in ("offen", "verbindung", "gesendet", "ungespeichert"):
+            assert phone.live_region(element_id) == "status", element_id
         assert sorted(phone.overview()) == list(range(1, TARGETS + 1))
         for width in (390, 360):
             viewport(phone.driver, width, 844, True)
@@ -296,10 +330,19 @@ def main():
             phone.type_value(anna, text)
             assert phone.hint(anna) == WRONG_VALUE, (text, phone.hint(anna))
             assert phone.stored_queue() == [] and phone.rows()[anna][1] == "–", text
+            assert phone.field_state(anna) == ("true", WRONG_VALUE), phone.field_state(anna)
         phone.type_value(anna, "15")
         book.note(anna, 3, 15)
         wait_for("the typed value", lambda: phone.rows()[anna][1] == "15")
         assert phone.hint(anna) is None
+        assert phone.field_state(anna) == (None, None), phone.field_state(anna)
+        # A wrong value, then a key: the key's value is stored and the hint goes with it.
+        phone.type_value(anna, "25")
+        assert phone.hint(anna) == WRONG_VALUE
+        book.enter(phone, anna, 3, 16)
+        wait_for("the key's value", lambda: phone.rows()[anna][1] == "16")
+        assert phone.hint(anna) is None, phone.hint(anna)
+        assert phone.field_state(anna) == (None, None), phone.field_state(anna)
         book.check_server()
 
         # Without a network: the entries wait on the phone, are shown as entered and counted.
@@ -361,18 +404,21 @@ def main():
         phone.driver.find_element(By.ID, "meldungzu").click()
         assert phone.text("meldung") is None
 
-        # Links renewed while the phone was away: its waiting entry is refused with the
-        # server's message, and the page says the link no longer works, also after a reload.
+        # Links renewed while the phone was away: the page says once that the link no longer
+        # works, in the words it says so after a reload, and names the value it could not enter.
         phone.offline(True)
         phone.tap(bernd, 20)
         wait_for("the waiting entry", lambda: phone.queued() == "nicht gesendet: 1")
         subprocess.run([a.writer, "renew", path], check=True)
         phone.offline(False)
         message = wait_for("the refusal of a renewed link", lambda: phone.text("meldungstext"))
-        assert message.startswith("Scheibe 4, Bernd Berger, Wert 20: "), message
+        assert message == "Nicht eingetragen: Scheibe 4, Bernd Berger, Wert 20.", message
         wait_for("the refused entry gone", lambda: phone.queued() is None)
         gone = wait_for("the page of a renewed link", lambda: phone.text("hinweis"))
         assert gone != "Die Gruppe wird geladen …" and phone.text("eingabe") is None, gone
+        assert phone.text("gesendet") is None
+        said = phone.script("return document.body.innerText;")
+        assert said.count("gilt nicht") == 1, said
         phone.shot(a.shots, "phone-4-refused-390x844.png")
         phone.open(link)
         wait_for("the page of a renewed link", lambda: gone in phone.script(
