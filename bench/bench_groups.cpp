@@ -4,6 +4,7 @@
 // its write and one redraw.
 #include "bench/BenchSupport.h"
 #include "manager/core/groups/GroupForming.h"
+#include "manager/core/groups/GroupFormingStore.h"
 #include "manager/groups/TGruppenFRM.h"
 #include "manager/store/TournamentFile.h"
 #include "tests/support/MainFormFixture.h"
@@ -159,16 +160,8 @@ void BM_FormGroupsOnBoard(benchmark::State &state)
         s.bogen = kBows;
         file->saveSettings(s);
         file->db().transaction([&] {
-            for (const GroupForming::Entrant &e : bigField()) {
-                Archer a;
-                a.name = e.name;
-                a.verein = e.verein;
-                a.klasse = e.klasse;
-                a.bogen = e.bogen;
-                a.anwTage = e.anwTage;
-                a.gruppe = e.gruppe;
-                file->insertArcher(a);
-            }
+            for (const GroupForming::Entrant &e : bigField())
+                file->insertArcher(GroupFormingStore::asArcher(e, e.gruppe));
         });
     }
     MainFormFixture fx(BenchSupport::fixture());

@@ -4,7 +4,6 @@
 #include "manager/core/groups/GroupFormingText.h"
 #include "shared/GroupBoardRules.h"
 
-#include <QButtonGroup>
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -17,20 +16,32 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QSpinBox>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <limits>
 
 namespace {
-// Boxes of the preview side by side.
-constexpr int kPreviewColumns = 4;
 constexpr int kBoxWidth = 210;
 constexpr int kBoxListHeight = 110;
 
-QRadioButton *radio(const QString &text, const char *name, QWidget *parent)
+struct Named {
+    const char *text;
+    const char *name;
+};
+
+// A rule of two answers side by side in a box titled `title`.
+QGroupBox *choice(const QString &title, Named first, Named second, bool firstOn,
+                  QRadioButton **firstButton, QRadioButton **secondButton)
 {
-    auto *b = new QRadioButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
+    auto *box = new QGroupBox(title);
+    auto *row = new QHBoxLayout(box);
+    for (auto [answer, button] : {std::pair{first, firstButton}, std::pair{second, secondButton}}) {
+        *button = new QRadioButton(QString::fromUtf8(answer.text), box);
+        (*button)->setObjectName(QString::fromLatin1(answer.name));
+        row->addWidget(*button);
+    }
+    (firstOn ? *firstButton : *secondButton)->setChecked(true);
+    return box;
 }
 
 QCheckBox *check(const QString &text, const char *name, bool on, QWidget *parent)
@@ -78,23 +89,12 @@ void GroupFormingDialog::buildControls(const GroupForming::Options &options)
     sizeRow->addWidget(new QLabel(QStringLiteral("Schützen"), size));
     rules->addWidget(size);
 
-    auto *clubs = new QGroupBox(QStringLiteral("Vereine"), this);
-    auto *clubRow = new QHBoxLayout(clubs);
-    m_clubsMix = radio(QStringLiteral("mischen"), "VereineMischen", clubs);
-    m_clubsTogether = radio(QStringLiteral("zusammen"), "VereineZusammen", clubs);
-    (options.clubs == GroupForming::Clubs::Mix ? m_clubsMix : m_clubsTogether)->setChecked(true);
-    clubRow->addWidget(m_clubsMix);
-    clubRow->addWidget(m_clubsTogether);
-    rules->addWidget(clubs);
-
-    auto *bows = new QGroupBox(QStringLiteral("Bogenklassen"), this);
-    auto *bowRow = new QHBoxLayout(bows);
-    m_bowsApart = radio(QStringLiteral("getrennt"), "BogenGetrennt", bows);
-    m_bowsMixed = radio(QStringLiteral("gemischt"), "BogenGemischt", bows);
-    (options.bows == GroupForming::Bows::Apart ? m_bowsApart : m_bowsMixed)->setChecked(true);
-    bowRow->addWidget(m_bowsApart);
-    bowRow->addWidget(m_bowsMixed);
-    rules->addWidget(bows);
+    rules->addWidget(choice(
+        QStringLiteral("Vereine"), {"mischen", "VereineMischen"}, {"zusammen", "VereineZusammen"},
+        options.clubs == GroupForming::Clubs::Mix, &m_clubsMix, &m_clubsTogether));
+    rules->addWidget(choice(QStringLiteral("Bogenklassen"), {"getrennt", "BogenGetrennt"},
+                            {"gemischt", "BogenGemischt"},
+                            options.bows == GroupForming::Bows::Apart, &m_bowsApart, &m_bowsMixed));
 
     m_families =
         check(QStringLiteral("Familien zusammen"), "FamilienZusammen", options.families, this);
@@ -143,15 +143,18 @@ void GroupFormingDialog::buildControls(const GroupForming::Options &options)
     m_quality->setFont(bold);
     right->addWidget(m_quality);
 
-    auto *scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("Vorschau"));
-    scroll->setWidgetResizable(true);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("Vorschau"));
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_boxes = new QWidget;
     m_boxes->setObjectName(QStringLiteral("VorschauInhalt"));
     m_grid = new QGridLayout(m_boxes);
     m_grid->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-    scroll->setWidget(m_boxes);
-    right->addWidget(scroll, 1);
+    m_scroll->setWidget(m_boxes);
+    m_scroll->viewport()->installEventFilter(this);
+    right->addWidget(m_scroll, 1);
 
     auto *buttons = new QDialogButtonBox(this);
     m_apply = buttons->addButton(QStringLiteral("Übernehmen"), QDialogButtonBox::AcceptRole);
@@ -219,15 +222,37 @@ void GroupFormingDialog::preview()
 void GroupFormingDialog::showBoxes()
 {
     // Made anew for every preview: a few dozen boxes cost little.
-    while (QLayoutItem *item = m_grid->takeAt(0)) {
-        delete item->widget();
+    while (QLayoutItem *item = m_grid->takeAt(0))
         delete item;
-    }
-    int index = 0;
-    for (const GroupForming::Group &g : m_result.used) {
-        m_grid->addWidget(makeBox(g, m_boxes), index / kPreviewColumns, index % kPreviewColumns);
-        ++index;
-    }
+    qDeleteAll(m_boxWidgets);
+    m_boxWidgets.clear();
+    for (const GroupForming::Group &g : m_result.used)
+        m_boxWidgets << makeBox(g, m_boxes);
+    m_columns = 0;
+    placeBoxes();
+}
+
+void GroupFormingDialog::placeBoxes()
+{
+    const int pitch = kBoxWidth + m_grid->horizontalSpacing();
+    const QMargins margins = m_grid->contentsMargins();
+    const int columns = std::max(
+        1, (m_scroll->viewport()->width() - margins.left() - margins.right()) / std::max(1, pitch));
+    if (columns == m_columns)
+        return;
+    m_columns = columns;
+    while (QLayoutItem *item = m_grid->takeAt(0))
+        delete item;
+    for (int i = 0; i < m_boxWidgets.size(); ++i)
+        m_grid->addWidget(m_boxWidgets.at(i), i / columns, i % columns);
+}
+
+bool GroupFormingDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    // The preview's own width, known only once the dialog is laid out.
+    if (watched == m_scroll->viewport() && event->type() == QEvent::Resize)
+        placeBoxes();
+    return QDialog::eventFilter(watched, event);
 }
 
 QWidget *GroupFormingDialog::makeBox(const GroupForming::Group &group, QWidget *parent) const
@@ -246,6 +271,7 @@ QWidget *GroupFormingDialog::makeBox(const GroupForming::Group &group, QWidget *
     strip->setObjectName(QStringLiteral("Strip%1").arg(group.number));
     strip->setAlignment(Qt::AlignCenter);
     strip->setFixedHeight(GroupBoardRules::StripHeight);
+    strip->setAutoFillBackground(true);
     QFont bold = strip->font();
     bold.setBold(true);
     strip->setFont(bold);
@@ -262,10 +288,19 @@ QWidget *GroupFormingDialog::makeBox(const GroupForming::Group &group, QWidget *
     list->setFixedHeight(kBoxListHeight);
     list->setSelectionMode(QAbstractItemView::NoSelection);
     list->setFocusPolicy(Qt::NoFocus);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Long names are cut at their end, so that the bow stays in sight.
+    const QFontMetrics metrics(list->font());
+    const int room = kBoxWidth - 2 * list->frameWidth() - 8 -
+                     list->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     for (int i : group.members) {
         const GroupForming::Entrant &e = m_entrants.at(i);
-        auto *item = new QListWidgetItem(QStringLiteral("%1 · %2").arg(e.name, e.bogen), list);
-        item->setToolTip(QStringLiteral("%1, %2, %3").arg(e.verein, e.klasse, e.bogen));
+        const QString bow = QStringLiteral(" · ") + e.bogen;
+        const QString name =
+            metrics.elidedText(e.name, Qt::ElideRight, room - metrics.horizontalAdvance(bow));
+        auto *item = new QListWidgetItem(name + bow, list);
+        item->setToolTip(
+            QStringLiteral("%1 – %2, %3, %4").arg(e.name, e.verein, e.klasse, e.bogen));
         item->setData(Qt::UserRole, e.id);
     }
     layout->addWidget(list);

@@ -10,6 +10,7 @@ class QLabel;
 class QListWidget;
 class QPushButton;
 class QRadioButton;
+class QScrollArea;
 class QSpinBox;
 class QWidget;
 
@@ -31,10 +32,15 @@ public:
     // "Neu mischen": another seed, another arrangement of equal rules.
     void NeuMischenClick();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void buildControls(const GroupForming::Options &options);
     void preview();
     void showBoxes();
+    // Puts the boxes into as many columns as the preview's width holds.
+    void placeBoxes();
     QWidget *makeBox(const GroupForming::Group &group, QWidget *parent) const;
 
     GroupForming::Course m_course;
@@ -54,7 +60,10 @@ private:
     QLabel *m_quality = nullptr;
     QLabel *m_sizes = nullptr;
     QListWidget *m_left = nullptr;
+    QScrollArea *m_scroll = nullptr;
     QWidget *m_boxes = nullptr;
     QGridLayout *m_grid = nullptr;
+    QList<QWidget *> m_boxWidgets;
+    int m_columns = 0;
     QPushButton *m_apply = nullptr;
 };

@@ -22,7 +22,6 @@ QList<GroupForming::Entrant> entrants(TournamentFile &file)
     return out;
 }
 
-namespace {
 Archer asArcher(const GroupForming::Entrant &e, std::optional<int> gruppe)
 {
     Archer a;
@@ -35,7 +34,6 @@ Archer asArcher(const GroupForming::Entrant &e, std::optional<int> gruppe)
     a.gruppe = gruppe;
     return a;
 }
-} // namespace
 
 Written formAndWrite(TournamentFile &file, const GroupForming::Options &options)
 {

@@ -17,6 +17,8 @@ namespace GroupFormingStore {
 // Throw StoreError.
 GroupForming::Course course(TournamentFile &file);
 QList<GroupForming::Entrant> entrants(TournamentFile &file);
+// The archer's row as far as an entrant tells it, in group `gruppe`.
+Archer asArcher(const GroupForming::Entrant &entrant, std::optional<int> gruppe);
 
 struct Written {
     QList<GroupForming::Entrant> entrants; // as read for forming

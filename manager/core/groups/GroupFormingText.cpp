@@ -59,7 +59,9 @@ QString quality(const GroupForming::Quality &q, const GroupForming::Options &opt
         parts << (q.familiesSplit.size() == 1 ? QStringLiteral("Familie ")
                                               : QStringLiteral("Familien ")) +
                      listed(q.familiesSplit) + QStringLiteral(" geteilt");
-    return parts.join(QStringLiteral(", "));
+    QString line = parts.join(QStringLiteral(", "));
+    line[0] = line.at(0).toUpper(); // "Keine Vereinspaare, …" starts a sentence
+    return line;
 }
 
 QString heads(const GroupForming::Group &group, int days)

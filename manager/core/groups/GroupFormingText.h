@@ -8,8 +8,8 @@
 // What "Gruppen bilden…" says about the groups it formed, in the dialog and on the command line.
 namespace GroupFormingText {
 
-// The quality in a few words: "2 Vereinspaare, 1 Gruppe mit zwei Bogenklassen, Familie Huber
-// geteilt".
+// The quality in a few words, as a sentence without its full stop: "2 Vereinspaare, 1 Gruppe mit
+// zwei Bogenklassen, Familie Huber geteilt", "Keine Vereinspaare, …".
 QString quality(const GroupForming::Quality &quality, const GroupForming::Options &options);
 // The head count of a group: "5 Schützen", in a two-day tournament "Tag 1: 5, Tag 2: 4".
 QString heads(const GroupForming::Group &group, int days);

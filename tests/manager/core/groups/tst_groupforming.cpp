@@ -595,7 +595,7 @@ private slots:
             << "2 Vereinspaare, 1 Gruppe mit zwei Bogenklassen, Familie Huber geteilt";
         Quality none;
         QTest::newRow("nothing to say")
-            << none << apart << "keine Vereinspaare, jede Gruppe mit einer Bogenklasse";
+            << none << apart << "Keine Vereinspaare, jede Gruppe mit einer Bogenklasse";
         Quality many;
         many.clubPairs = 1;
         many.bowMixes = {0, 0, 3, 1};
