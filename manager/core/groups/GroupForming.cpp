@@ -13,7 +13,8 @@ namespace GroupForming {
 
 namespace {
 
-// The weights of the cost, far enough apart that a rule never gives way to one below it.
+// The weights of the cost. Each of the first three outweighs everything below it; a bow class more
+// in a group weighs as much as ten club pairs.
 constexpr qint64 kOverWeight = 10'000'000; // an archer beyond the largest size on a day
 constexpr qint64 kFamilyWeight = 100'000;  // a family in one group more
 constexpr qint64 kBalanceWeight = 10'000;  // an archer outside the balanced head count of a day
