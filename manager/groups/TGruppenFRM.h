@@ -16,7 +16,8 @@ class QScrollArea;
 // The group board: one box per target (a caption strip over a list of names) and the list
 // "Ohne Gruppe" on the left. Dragging a name from one list to another saves the archer's group
 // and sends it to a connected group station. The lists and boxes are the ones the station's
-// board has too; this board brings the tournament file and the station link.
+// board has too; this board brings the tournament file and the station link. "Gruppen bilden…"
+// forms all groups by rules at once; "Rückgängig" takes the last forming back.
 class TGruppenFRM : public ChildWindow, public BoardList::Handler {
     Q_OBJECT
 public:
