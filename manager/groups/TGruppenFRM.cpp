@@ -1,19 +1,24 @@
 #include "manager/groups/TGruppenFRM.h"
 
 #include "board/BoardBoxes.h"
+#include "manager/core/groups/GroupFormingStore.h"
+#include "manager/core/groups/GroupFormingText.h"
 #include "manager/core/groups/GroupPlacement.h"
+#include "manager/groups/GroupFormingDialog.h"
 #include "manager/link/StationLink.h"
 #include "manager/session/Session.h"
 #include "manager/store/ArcherOrder.h"
 #include "manager/store/StoreError.h"
 #include "manager/store/TournamentFile.h"
 #include "manager/ui/Look.h"
+#include "manager/ui/MainServices.h"
 #include "shared/GroupBoardRules.h"
 
 #include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
@@ -118,6 +123,19 @@ void TGruppenFRM::buildControls()
     G->setPalette(pal);
     G->installEventFilter(this);
     left->addWidget(G, 1);
+    GruppenBildenBTN = new QPushButton(QStringLiteral("Gruppen bilden…"), Panel2);
+    GruppenBildenBTN->setObjectName(QStringLiteral("GruppenBildenBTN"));
+    Look::setHint(GruppenBildenBTN,
+                  QStringLiteral("Gruppen bilden|Die Gruppen nach Regeln bilden (Größe, Vereine, "
+                                 "Bogenklassen, Familien)"));
+    connect(GruppenBildenBTN, &QPushButton::clicked, this, &TGruppenFRM::GruppenBildenClick);
+    left->addWidget(GruppenBildenBTN);
+    RueckgaengigBTN = new QPushButton(QStringLiteral("Rückgängig"), Panel2);
+    RueckgaengigBTN->setObjectName(QStringLiteral("RueckgaengigBTN"));
+    Look::setHint(RueckgaengigBTN,
+                  QStringLiteral("Rückgängig|Die Gruppen wie vor dem letzten „Gruppen bilden“"));
+    connect(RueckgaengigBTN, &QPushButton::clicked, this, &TGruppenFRM::RueckgaengigClick);
+    left->addWidget(RueckgaengigBTN);
     body->addWidget(Panel2);
 
     ScrollBox1 = new QScrollArea(this);
@@ -216,6 +234,8 @@ void TGruppenFRM::UpdateGruppen()
         G->addItem(BoardList::makeItem(a->name, a->id));
 
     updateCounts();
+    updateUndo();
+    emit boardRebuilt();
 }
 
 void TGruppenFRM::addName(QListWidget *list, QListWidgetItem *item)
@@ -245,6 +265,85 @@ void TGruppenFRM::updateCounts()
         m_boxes->showCount(g);
     }
     Label43->setText(GroupPlacement::noGroupCaption(G->count(), total));
+}
+
+void TGruppenFRM::updateUndo()
+{
+    RueckgaengigBTN->setEnabled(!session().groupUndo().isEmpty());
+}
+
+// ---- forming groups by rules ------------------------------------------------------------------
+
+void TGruppenFRM::GruppenBildenClick()
+{
+    TournamentFile *file = session().tournament();
+    if (!file)
+        return;
+    GroupForming::Course course;
+    QList<GroupForming::Entrant> entrants;
+    try {
+        course = GroupFormingStore::course(*file);
+        entrants = GroupFormingStore::entrants(*file);
+    } catch (const StoreError &e) {
+        showError(e.message());
+        return;
+    }
+    GroupFormingDialog dialog(course, entrants, GroupForming::Options{}, this);
+    if (dialog.exec() == QDialog::Accepted)
+        formGroups(dialog.options());
+}
+
+bool TGruppenFRM::formGroups(const GroupForming::Options &options)
+{
+    TournamentFile *file = session().tournament();
+    if (!file)
+        return false;
+    GroupFormingStore::Written written;
+    try {
+        written = GroupFormingStore::formAndWrite(*file, options);
+    } catch (const StoreError &e) {
+        showError(e.message());
+        return false;
+    }
+    if (!written.result.ok()) {
+        showError(written.result.error);
+        return false;
+    }
+    // Forming that changed nothing leaves the step back as it was.
+    if (!written.before.isEmpty())
+        session().groupUndo().keep(written.before);
+    sendToStation(written.changed);
+    UpdateGruppen();
+    services().showStatusText(QStringLiteral("Gruppen gebildet: %1. %2.")
+                                  .arg(GroupFormingText::sizes(written.result),
+                                       GroupFormingText::quality(written.result.quality, options)));
+    return true;
+}
+
+void TGruppenFRM::RueckgaengigClick()
+{
+    TournamentFile *file = session().tournament();
+    GroupUndo &undo = session().groupUndo();
+    if (!file || undo.isEmpty())
+        return;
+    QList<Archer> changed;
+    try {
+        changed = GroupFormingStore::restore(*file, undo.before());
+    } catch (const StoreError &e) {
+        showError(e.message());
+        return;
+    }
+    undo.clear();
+    sendToStation(changed);
+    UpdateGruppen();
+    services().showStatusText(QStringLiteral("Gruppen wie vor dem Bilden."));
+}
+
+void TGruppenFRM::sendToStation(const QList<Archer> &archers)
+{
+    StationLink &link = session().link();
+    if (!archers.isEmpty() && link.isConnected())
+        link.sendArchers(archers);
 }
 
 // ---- drag and drop ----------------------------------------------------------------------------

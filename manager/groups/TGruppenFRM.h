@@ -1,6 +1,7 @@
 #pragma once
 
 #include "board/BoardList.h"
+#include "manager/core/groups/GroupForming.h"
 #include "manager/ui/ChildWindow.h"
 
 #include <memory>
@@ -9,12 +10,14 @@ class BoardBoxes;
 class QLabel;
 class QListWidget;
 class QListWidgetItem;
+class QPushButton;
 class QScrollArea;
 
 // The group board: one box per target (a caption strip over a list of names) and the list
 // "Ohne Gruppe" on the left. Dragging a name from one list to another saves the archer's group
 // and sends it to a connected group station. The lists and boxes are the ones the station's
-// board has too; this board brings the tournament file and the station link.
+// board has too; this board brings the tournament file and the station link. "Gruppen bilden…"
+// forms all groups by rules at once; "Rückgängig" takes the last forming back.
 class TGruppenFRM : public ChildWindow, public BoardList::Handler {
     Q_OBJECT
 public:
@@ -39,6 +42,15 @@ public:
     // connected station and recounts the strips. Returns whether the name moved.
     bool moveArcher(QListWidget *source, int row, QListWidget *target);
 
+    // "Gruppen bilden…": the rules in a dialog; "Übernehmen" forms the groups.
+    void GruppenBildenClick();
+    // Forms the groups by `options`, writes them (all in one transaction), sends them to a
+    // connected station as one burst and redraws the board once. The groups before are kept for
+    // "Rückgängig". Returns whether the groups were formed.
+    bool formGroups(const GroupForming::Options &options);
+    // "Rückgängig": the groups as they were before the last forming.
+    void RueckgaengigClick();
+
     void GMouseEnter();
     void ScrollBox1MouseEnter();
     // `delta` in eighths of a degree, as the wheel reports it.
@@ -56,6 +68,10 @@ public:
     void dragStarted() override;
     void dragFinished() override;
 
+signals:
+    // The lists and strips were rebuilt from the table.
+    void boardRebuilt();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -67,11 +83,15 @@ private:
     QListWidget *groupList(int group) const;
     void addName(QListWidget *list, QListWidgetItem *item);
     void updateCounts();
+    void updateUndo();
+    void sendToStation(const QList<Archer> &archers);
 
     QLabel *Panel1 = nullptr;
     QWidget *Panel2 = nullptr;
     QLabel *Label43 = nullptr;
     QListWidget *G = nullptr;
+    QPushButton *GruppenBildenBTN = nullptr;
+    QPushButton *RueckgaengigBTN = nullptr;
     QScrollArea *ScrollBox1 = nullptr;
     QWidget *m_content = nullptr; // the scrolled area that holds the boxes
 

@@ -351,6 +351,23 @@ bool StationLink::sendDelete(ArcherId id)
     return sendRecord(StationRecord::deleteRecord(StationRecord::wireId(id)).encode(), 1);
 }
 
+bool StationLink::sendArchers(const QList<Archer> &archers)
+{
+    if (!isConnected() || archers.isEmpty())
+        return false;
+    QByteArray burst;
+    burst.reserve(archers.size() * Wire::RecordSize);
+    for (const Archer &a : archers) {
+        // A transfer under way reads these archers anew when it comes to them.
+        m_transfer->archerChanged(a.id);
+        burst += StationRecord::archerForTransfer(StationRecord::wireId(a.id), a.name, a.anwTage,
+                                                  a.gruppe)
+                     .encode();
+    }
+    m_sendOk = true;
+    return m_client->write(burst) == burst.size() && m_sendOk;
+}
+
 bool StationLink::sendReset(const QString &tournamentName)
 {
     return isConnected() && sendRecord(StationRecord::reset(tournamentName).encode(), 1);

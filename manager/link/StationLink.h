@@ -56,6 +56,10 @@ public:
     bool sendArcher(ArcherId id, const QString &name, int gruppe);
     bool sendDelete(ArcherId id);
     bool sendReset(const QString &tournamentName);
+    // Archer records of many archers (name, days and group as the transfer sends them), written
+    // as one block: the station takes them in as one burst and draws its board once. Returns
+    // whether every record was handed to the socket.
+    bool sendArchers(const QList<Archer> &archers);
 
     // The discovery timer's event: one attempt. It returns at once; attemptDone() follows when
     // the reply has come or the wait is over. A tick while an attempt still waits is ignored.

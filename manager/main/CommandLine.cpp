@@ -23,6 +23,15 @@ const QString kServe = QStringLiteral("serve");
 const QString kPort = QStringLiteral("port");
 const QString kTeams = QStringLiteral("teams");
 const QString kTeamSize = QStringLiteral("team-size");
+const QString kMakeGroups = QStringLiteral("make-groups");
+const QString kSize = QStringLiteral("size");
+const QString kClubs = QStringLiteral("clubs");
+const QString kBows = QStringLiteral("bows");
+const QString kFamilies = QStringLiteral("families");
+const QString kKeep = QStringLiteral("keep");
+const QString kAll = QStringLiteral("all");
+const QString kSpread = QStringLiteral("spread");
+const QString kNoSpread = QStringLiteral("no-spread");
 
 // The ways to run without a window beside the window's own demo, each with the options that
 // belong to it and mean nothing on their own. At most one of them is chosen.
@@ -30,11 +39,13 @@ struct Task {
     QString option;
     QStringList options;
 };
-const Task kTasks[] = {{kPrintCards, {kPdf, kSelection, kDay, kBlank, kCopies}},
-                       {kPrintList, {kPdf, kList, kClass, kBow, kTeamSize}},
-                       {kExportResults, {kCsv, kTeams, kTeamSize}},
-                       {kServe, {kPort}},
-                       {kDemo, {kSeed}}};
+const Task kTasks[] = {
+    {kPrintCards, {kPdf, kSelection, kDay, kBlank, kCopies}},
+    {kPrintList, {kPdf, kList, kClass, kBow, kTeamSize}},
+    {kExportResults, {kCsv, kTeams, kTeamSize}},
+    {kServe, {kPort}},
+    {kDemo, {kSeed}},
+    {kMakeGroups, {kSize, kClubs, kBows, kFamilies, kKeep, kAll, kSpread, kNoSpread, kSeed}}};
 
 void describe(QCommandLineParser &p)
 {
@@ -72,7 +83,9 @@ void describe(QCommandLineParser &p)
     p.addOption({kDemo, QStringLiteral("Legt ein Demo-Turnier an (in der Turnierdatei, sonst "
                                        "„Demo-Turnier.tm3“ im Datenordner) und öffnet es.")});
     p.addOption(
-        {kSeed, QStringLiteral("Startwert des Demo-Turniers: derselbe Wert gibt dasselbe Turnier."),
+        {kSeed,
+         QStringLiteral("Startwert des Demo-Turniers oder von --make-groups: derselbe Wert gibt "
+                        "dasselbe Ergebnis."),
          QStringLiteral("N")});
     p.addOption({kPrintList,
                  QStringLiteral("Eine Ergebnisliste des Turniers ohne Fenster in die PDF-Datei "
@@ -110,6 +123,26 @@ void describe(QCommandLineParser &p)
                  QStringLiteral("Schützen je Mannschaft, 2 bis 6 (Vorgabe 3), für --list teams "
                                 "und --teams."),
                  QStringLiteral("N")});
+    p.addOption({kMakeGroups,
+                 QStringLiteral("Die Gruppen des Turniers ohne Fenster nach Regeln bilden und "
+                                "speichern, wie „Gruppen bilden…“; eine Zeile je Gruppe."),
+                 QStringLiteral("Turnier.tm3")});
+    p.addOption({kSize, QStringLiteral("Kleinste und größte Gruppe (Vorgabe 3-5)."),
+                 QStringLiteral("MIN-MAX")});
+    p.addOption({kClubs, QStringLiteral("Vereine mischen (mix, Vorgabe) oder zusammen (together)."),
+                 QStringLiteral("mix|together")});
+    p.addOption({kBows,
+                 QStringLiteral("Bogenklassen getrennt (apart, Vorgabe) oder gemischt (mixed)."),
+                 QStringLiteral("apart|mixed")});
+    p.addOption({kFamilies,
+                 QStringLiteral("Familien (Verein und Nachname) zusammen (together, Vorgabe) "
+                                "oder nicht beachten (ignore)."),
+                 QStringLiteral("together|ignore")});
+    p.addOption({kKeep, QStringLiteral("Schützen in Gruppen bleiben dort (Vorgabe).")});
+    p.addOption({kAll, QStringLiteral("Alle Gruppen neu bilden.")});
+    p.addOption({kSpread, QStringLiteral("Weniger Gruppen als Scheiben starten über den Parcours "
+                                         "verteilt (Vorgabe).")});
+    p.addOption({kNoSpread, QStringLiteral("Die Gruppen starten an den Scheiben 1, 2, 3, …")});
     p.addOption({kBlank, QStringLiteral("Eine Schießkarte ohne Namen.")});
     p.addOption({kCopies, QStringLiteral("Exemplare je Karte, 1 bis 99 (Vorgabe 1)."),
                  QStringLiteral("N"), QStringLiteral("1")});
@@ -223,6 +256,74 @@ Parsed serve(const QCommandLineParser &p)
     return out;
 }
 
+// The seed of --seed into `seed`; false when it is no whole number from 0.
+bool seed(const QCommandLineParser &p, quint32 *seed)
+{
+    if (!p.isSet(kSeed))
+        return true;
+    bool ok = false;
+    *seed = p.value(kSeed).toUInt(&ok);
+    return ok;
+}
+
+QString seedError(const QCommandLineParser &p)
+{
+    return QStringLiteral("--seed braucht eine ganze Zahl ab 0, nicht „%1“.").arg(p.value(kSeed));
+}
+
+// One of two words for an option; false for anything else.
+bool either(const QCommandLineParser &p, const QString &option, const QString &first,
+            const QString &second, bool *isFirst)
+{
+    if (!p.isSet(option))
+        return true;
+    const QString value = p.value(option);
+    if (value != first && value != second)
+        return false;
+    *isFirst = value == first;
+    return true;
+}
+
+Parsed makeGroups(const QCommandLineParser &p)
+{
+    Parsed out;
+    out.mode = Parsed::Mode::MakeGroups;
+    out.file = p.value(kMakeGroups);
+    GroupForming::Options &o = out.groups;
+    if (p.isSet(kSize)) {
+        const QStringList bounds = p.value(kSize).split(QLatin1Char('-'));
+        bool okMin = false, okMax = false;
+        o.minSize = bounds.value(0).toInt(&okMin);
+        o.maxSize = bounds.value(1).toInt(&okMax);
+        if (bounds.size() != 2 || !okMin || !okMax || o.minSize < 1 ||
+            o.maxSize > GroupForming::kLargestSize || o.minSize > o.maxSize)
+            return error(QStringLiteral("--size „%1“: zwei Zahlen MIN-MAX von 1 bis %2, die "
+                                        "kleinere zuerst, etwa 3-5.")
+                             .arg(p.value(kSize))
+                             .arg(GroupForming::kLargestSize));
+    }
+    bool first = true;
+    if (!either(p, kClubs, QStringLiteral("mix"), QStringLiteral("together"), &first))
+        return error(QStringLiteral("--clubs „%1“: mix oder together.").arg(p.value(kClubs)));
+    o.clubs = first ? GroupForming::Clubs::Mix : GroupForming::Clubs::Together;
+    first = true;
+    if (!either(p, kBows, QStringLiteral("apart"), QStringLiteral("mixed"), &first))
+        return error(QStringLiteral("--bows „%1“: apart oder mixed.").arg(p.value(kBows)));
+    o.bows = first ? GroupForming::Bows::Apart : GroupForming::Bows::Mixed;
+    if (!either(p, kFamilies, QStringLiteral("together"), QStringLiteral("ignore"), &o.families))
+        return error(
+            QStringLiteral("--families „%1“: together oder ignore.").arg(p.value(kFamilies)));
+    if (p.isSet(kKeep) && p.isSet(kAll))
+        return error(QStringLiteral("--keep und --all gehen nicht zusammen."));
+    o.keep = !p.isSet(kAll);
+    if (p.isSet(kSpread) && p.isSet(kNoSpread))
+        return error(QStringLiteral("--spread und --no-spread gehen nicht zusammen."));
+    o.spread = !p.isSet(kNoSpread);
+    if (!seed(p, &o.seed))
+        return error(seedError(p));
+    return out;
+}
+
 // What all tasks share: one task at most, each option only with a task it belongs to, and a
 // further file only for the window (an export names its tournament in its own option). Returns
 // the chosen task's option ("" for none) or the mistake in `mistake`.
@@ -290,18 +391,15 @@ Parsed parse(const QStringList &arguments)
         return exportResults(p);
     if (task == kServe)
         return serve(p);
+    if (task == kMakeGroups)
+        return makeGroups(p);
     Parsed out;
     const QStringList files = p.positionalArguments();
     if (files.size() > 1)
         return error(QStringLiteral("Nur eine Turnierdatei kann geöffnet werden."));
     out.file = files.value(0);
-    if (p.isSet(kSeed)) {
-        bool ok = false;
-        out.seed = p.value(kSeed).toUInt(&ok);
-        if (!ok)
-            return error(QStringLiteral("--seed braucht eine ganze Zahl ab 0, nicht „%1“.")
-                             .arg(p.value(kSeed)));
-    }
+    if (!seed(p, &out.seed))
+        return error(seedError(p));
     if (p.isSet(kDemo))
         out.mode = Parsed::Mode::Demo;
     return out;

@@ -3,6 +3,7 @@
 #include "manager/core/cards/CardExport.h"
 #include "manager/core/demo/DemoTournament.h"
 #include "manager/core/evaluation/ListExport.h"
+#include "manager/core/groups/GroupForming.h"
 
 #include <QString>
 #include <QStringList>
@@ -20,6 +21,7 @@ struct Parsed {
         PrintList,
         ExportResults,
         Serve,
+        MakeGroups,
         Help,
         Version,
         Error
@@ -34,7 +36,8 @@ struct Parsed {
     QString csv;        // ExportResults: the spreadsheet file written from `file`
     bool teams = false; // ExportResults: the teams instead of the archers
     int teamSize = TeamRanking::kDefaultSize;
-    QString text; // Help: the help text; Error: one line saying what is wrong
+    GroupForming::Options groups; // MakeGroups: the rules (`file` is the tournament)
+    QString text;                 // Help: the help text; Error: one line saying what is wrong
 };
 
 Parsed parse(const QStringList &arguments);

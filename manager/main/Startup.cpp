@@ -4,6 +4,7 @@
 #include "manager/core/demo/DemoTournament.h"
 #include "manager/core/evaluation/ListExport.h"
 #include "manager/core/export/ResultsExport.h"
+#include "manager/core/groups/GroupFormingStore.h"
 #include "manager/core/phone/PhoneEntry.h"
 #include "manager/main/CommandLine.h"
 #include "manager/main/TMainForm.h"
@@ -109,6 +110,17 @@ int runWithoutWindow(const CommandLine::Parsed &parsed)
     case Mode::Version:
         printLine(stdout, ProgramVersion::line(QStringLiteral("Korvane")));
         return 0;
+    case Mode::MakeGroups: {
+        QStringList lines;
+        QString error;
+        if (!GroupFormingStore::run(parsed.file, parsed.groups, &lines, &error)) {
+            printLine(stderr, QStringLiteral("Korvane: ") + error);
+            return 1;
+        }
+        for (const QString &line : std::as_const(lines))
+            printLine(stdout, line);
+        return 0;
+    }
     case Mode::PrintCards:
     case Mode::PrintList:
     case Mode::ExportResults: {

@@ -5,6 +5,7 @@
 #include "manager/main/SpreadsheetMenu.h"
 #include "manager/main/TLiveFRM.h"
 
+#include "manager/groups/TGruppenFRM.h"
 #include "manager/link/StationLink.h"
 #include "manager/main/ChildWindows.h"
 #include "manager/main/FunctionButtons.h"
@@ -208,6 +209,17 @@ void TMainForm::buildMenus()
         connect(a, &QAction::triggered, this, [this, i] { editAction(i); });
         m_editActions << a;
     }
+    bearbeiten->addSeparator();
+    m_gruppenBilden = bearbeiten->addAction(QStringLiteral("&Gruppen bilden…"));
+    m_gruppenBilden->setObjectName(QStringLiteral("GruppenBilden1"));
+    setHint(m_gruppenBilden, QStringLiteral("Gruppen bilden|Die Gruppen nach Regeln bilden"));
+    // On the group board, where the groups it forms show at once.
+    connect(m_gruppenBilden, &QAction::triggered, this, [this] {
+        if (!childWindow(ChildKind::Gruppen))
+            ShowChildWindow(ChildKind::Gruppen);
+        if (auto *board = qobject_cast<TGruppenFRM *>(childWindow(ChildKind::Gruppen)))
+            board->GruppenBildenClick();
+    });
 
     QMenu *fenster = bar->addMenu(QStringLiteral("&Fenster"));
     fenster->setObjectName(QStringLiteral("Window1"));
@@ -527,6 +539,7 @@ void TMainForm::applyFunctionButtons()
     m_fileOpenItem->setEnabled(on.testFlag(Oeffnen));
     m_toolOpen->setEnabled(on.testFlag(Oeffnen));
     m_spreadsheets->setEnabled(on.testFlag(Anmeldung), on.testFlag(Ergebnis));
+    m_gruppenBilden->setEnabled(on.testFlag(Gruppen));
     // Windows that need archers close when the last one is gone.
     if (m_session.isOpen() && archers == 0)
         for (ChildKind kind : {ChildKind::Gruppen, ChildKind::Ergebnis, ChildKind::Auswertung})

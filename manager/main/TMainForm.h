@@ -88,8 +88,9 @@ private:
 
     QAction *m_fileNew = nullptr, *m_fileOpen = nullptr, *m_fileExit = nullptr;
     QAction *m_fileOpenItem = nullptr, *m_fileCloseItem = nullptr;
-    QList<QAction *> m_editActions;   // cut, copy, paste
-    QList<QAction *> m_windowActions; // the window menu's entries in its order
+    QAction *m_gruppenBilden = nullptr; // "Bearbeiten" → "Gruppen bilden…"
+    QList<QAction *> m_editActions;     // cut, copy, paste
+    QList<QAction *> m_windowActions;   // the window menu's entries in its order
     QMenu *m_netzwerk = nullptr, *m_updateMenu = nullptr;
     QAction *m_neuVerbinden = nullptr, *m_liveErgebnisse = nullptr;
     QToolButton *m_toolNew = nullptr, *m_toolOpen = nullptr;

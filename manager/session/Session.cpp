@@ -127,6 +127,8 @@ void Session::saveSettings(const TournamentSettings &settings, bool asDefaults)
     });
     if (asDefaults)
         m_link->sendReset(TextCut::left(settings.name, kResetNameLength));
+    // The course may have changed under the groups kept for "Rückgängig".
+    m_groupUndo.clear();
     // The station is found again and gets the whole list anew.
     m_link->closeConnection();
     m_link->startDiscovery();
@@ -143,6 +145,7 @@ void Session::close()
         m_tournament->setChangeHandler({});
     m_tournament.reset();
     m_name.clear();
+    m_groupUndo.clear();
     emit tournamentClosed();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "manager/session/DialogFolders.h"
+#include "manager/session/GroupUndo.h"
 #include "manager/store/ConfigDb.h"
 #include "manager/store/Folders.h"
 #include "manager/store/Records.h"
@@ -37,6 +38,9 @@ public:
     ConfigDb &config() { return m_config; }
     StationLink &link() { return *m_link; }
     TournamentBackup &backup() { return *m_backup; }
+    // The groups before the last "Gruppen bilden…"; emptied when the tournament closes or its
+    // settings are saved (the course may have changed).
+    GroupUndo &groupUndo() { return m_groupUndo; }
 
     TournamentFile *tournament() const { return m_tournament.get(); }
     bool isOpen() const { return m_tournament != nullptr; }
@@ -93,4 +97,5 @@ private:
     StationLink *m_link;
     TournamentBackup *m_backup;
     DialogFolders m_dialogFolders;
+    GroupUndo m_groupUndo;
 };

@@ -1,18 +1,31 @@
 // The group board: which list an archer stands in, the box layout, moving archers between lists
 // (saved, counted, coloured), two archers of one name, failures, the wheel and the focus rules,
-// and group records from the station link.
+// group records from the station link, and "Gruppen bilden…" with its dialog, its step back and a
+// real station that follows.
+#include "manager/core/groups/GroupPlacement.h"
+#include "manager/groups/GroupFormingDialog.h"
 #include "manager/groups/TGruppenFRM.h"
 #include "manager/link/StationLink.h"
 #include "shared/GroupBoardRules.h"
 #include "shared/StationRecord.h"
+#include "station/GroupBoard.h"
+#include "station/StationServer.h"
+#include "station/StationStore.h"
+#include "station/TForm1.h"
 #include "tests/manager/link/StationStandIn.h"
+#include "tests/station/StationTestSupport.h"
 #include "tests/support/MainFormFixture.h"
 
+#include <QAction>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLayout>
 #include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QStandardPaths>
 #include <QWheelEvent>
 #include <QtTest>
@@ -58,12 +71,64 @@ int rowOfId(const QListWidget *list, int id)
     return -1;
 }
 
+// A two-day course whose classes and bows the forming knows.
+TournamentSettings formingCourse(int targets)
+{
+    TournamentSettings s = withTargets(targets);
+    s.dauer = 2;
+    s.klassen = {QStringLiteral("Herren")};
+    s.bogen = {QStringLiteral("LB"), QStringLiteral("BB")};
+    return s;
+}
+
+// Ten archers of three clubs, none in a group; one with a class the course does not know.
+QList<Archer> formingField(std::optional<int> firstGroups = std::nullopt)
+{
+    QList<Archer> out;
+    const char *clubs[] = {"A", "A", "A", "A", "B", "B", "B", "C", "C", "A"};
+    for (int i = 0; i < 10; ++i) {
+        Archer a = archer(QStringLiteral("Name%1 Vorname").arg(i),
+                          firstGroups ? Opt(*firstGroups + i % 2) : Opt());
+        a.verein = QString::fromLatin1(clubs[i]);
+        a.klasse = i == 9 ? QStringLiteral("Jugend") : QStringLiteral("Herren");
+        a.bogen = i % 3 == 0 ? QStringLiteral("BB") : QStringLiteral("LB");
+        a.anwTage = i == 4 ? 1 : i == 5 ? 2 : 12;
+        out << a;
+    }
+    return out;
+}
+
+// Every archer's group as stored (0 for none), by ID.
+QMap<int, int> storedGroups(TournamentFile &file)
+{
+    QMap<int, int> out;
+    for (const Archer &a : file.archers())
+        out[int(a.id)] = a.gruppeOrZero();
+    return out;
+}
+
+// The same as the station holds it.
+QMap<int, int> stationGroups(TForm1 &station)
+{
+    QMap<int, int> out;
+    for (const StationStore::Row &r : station.store().rows())
+        out[int(r.id)] = r.gruppe.value_or(0);
+    return out;
+}
+
+GroupForming::Options formingOptions(bool keep = true)
+{
+    GroupForming::Options o;
+    o.keep = keep;
+    return o;
+}
+
 // A tournament with the board open on it.
 struct Board {
-    Board(int targets, const QList<Archer> &archers)
+    Board(int targets, const QList<Archer> &archers) : Board(withTargets(targets), archers) {}
+    Board(const TournamentSettings &settings, const QList<Archer> &archers)
     {
-        fx.openTournament(
-            fx.makeTournament(QStringLiteral("gruppen.tm3"), withTargets(targets), archers));
+        fx.openTournament(fx.makeTournament(QStringLiteral("gruppen.tm3"), settings, archers));
         fx.form->ShowChildWindow(ChildKind::Gruppen);
         MainFormFixture::settle();
         w = fx.child<TGruppenFRM>(ChildKind::Gruppen);
@@ -466,6 +531,199 @@ private slots:
         QCOMPARE(names(b.list(Opt())), QStringList{QStringLiteral("Zoe")});
         QCOMPARE(b.strip(5)->text(), QStringLiteral("Gruppe 5 (1)"));
         QCOMPARE(b.label43(), QStringLiteral("Ohne Gruppe (1 / 2)"));
+    }
+
+    // ---- forming groups by rules -------------------------------------------------------------
+
+    void dialogPreviewsAndApplies_data()
+    {
+        QTest::addColumn<bool>("fromMenu");
+        QTest::newRow("the board's button") << false;
+        QTest::newRow("Bearbeiten → Gruppen bilden…") << true;
+    }
+    void dialogPreviewsAndApplies()
+    {
+        QFETCH(bool, fromMenu);
+        Board b(formingCourse(6), formingField());
+        QSignalSpy rebuilt(b.w, &TGruppenFRM::boardRebuilt);
+        auto *undo = b.w->findChild<QPushButton *>(QStringLiteral("RueckgaengigBTN"));
+        QVERIFY(!undo->isEnabled());
+
+        struct Seen {
+            bool dialog = false;
+            QStringList strips, heads, left;
+            QString quality, qualityTogether, sizes;
+            int seedBefore = -1, seedAfter = -1;
+            QList<std::optional<int>> previewed;
+            QList<ArcherId> ids;
+        } seen;
+        QTimer::singleShot(0, this, [&] {
+            auto *d = qobject_cast<GroupFormingDialog *>(QApplication::activeModalWidget());
+            if (!d)
+                return;
+            seen.dialog = true;
+            for (int g = 1; g <= 6; ++g)
+                if (auto *strip = d->findChild<QLabel *>(QStringLiteral("Strip%1").arg(g))) {
+                    seen.strips << strip->text();
+                    seen.heads << d->findChild<QLabel *>(QStringLiteral("Koepfe%1").arg(g))->text();
+                }
+            auto *left = d->findChild<QListWidget *>(QStringLiteral("NichtEingeteilt"));
+            seen.left = names(left);
+            seen.quality = d->findChild<QLabel *>(QStringLiteral("Qualitaet"))->text();
+            seen.sizes = d->findChild<QLabel *>(QStringLiteral("Groessen"))->text();
+            d->findChild<QRadioButton *>(QStringLiteral("VereineZusammen"))->setChecked(true);
+            seen.qualityTogether = d->findChild<QLabel *>(QStringLiteral("Qualitaet"))->text();
+            d->findChild<QRadioButton *>(QStringLiteral("VereineMischen"))->setChecked(true);
+            auto *seed = d->findChild<QSpinBox *>(QStringLiteral("Startwert"));
+            seen.seedBefore = seed->value();
+            d->findChild<QPushButton *>(QStringLiteral("NeuMischen"))->click();
+            seen.seedAfter = seed->value();
+            seen.previewed = d->result().groups;
+            d->findChild<QPushButton *>(QStringLiteral("Uebernehmen"))->click();
+        });
+        if (fromMenu) {
+            QAction *item = b.fx.form->findChild<QAction *>(QStringLiteral("GruppenBilden1"));
+            QVERIFY(item->isEnabled());
+            item->trigger();
+        } else {
+            b.w->findChild<QPushButton *>(QStringLiteral("GruppenBildenBTN"))->click();
+        }
+        QVERIFY(seen.dialog);
+
+        // Nine archers, eight on each day, on six targets: two groups of four a day, spread over
+        // the course.
+        QCOMPARE(seen.strips.size(), 2);
+        QVERIFY2(seen.strips.at(0).startsWith(QStringLiteral("Gruppe 1 (")) &&
+                     seen.strips.at(1).startsWith(QStringLiteral("Gruppe 4 (")),
+                 qPrintable(seen.strips.join(", ")));
+        QCOMPARE(seen.heads, (QStringList{"Tag 1: 4, Tag 2: 4", "Tag 1: 4, Tag 2: 4"}));
+        QCOMPARE(seen.left,
+                 QStringList{QStringLiteral("Name9 Vorname – Klasse „Jugend“ unbekannt")});
+        QVERIFY2(seen.quality.contains(QStringLiteral("Vereinspaar")), qPrintable(seen.quality));
+        QVERIFY2(seen.qualityTogether.contains(QStringLiteral("Verein")) &&
+                     !seen.qualityTogether.contains(QStringLiteral("Vereinspaar")),
+                 qPrintable(seen.qualityTogether));
+        QVERIFY2(seen.sizes.startsWith(QStringLiteral("2 Gruppen, Tag 1: 4, Tag 2: 4 Schützen")),
+                 qPrintable(seen.sizes));
+        QCOMPARE(seen.seedAfter, seen.seedBefore + 1);
+
+        // What the preview showed is what the file holds, and the board shows it, drawn once.
+        const QList<Archer> stored = b.file().archers();
+        for (int i = 0; i < stored.size(); ++i)
+            QCOMPARE(stored.at(i).gruppe, seen.previewed.at(i));
+        QCOMPARE(rebuilt.size(), 1);
+        for (const Archer &a : stored)
+            QVERIFY(rowOfId(b.list(a.gruppe), int(a.id)) >= 0);
+        QCOMPARE(b.label43(), QStringLiteral("Ohne Gruppe (1 / 10)"));
+        QVERIFY(undo->isEnabled());
+    }
+
+    void cancelWritesNothing()
+    {
+        Board b(formingCourse(6), formingField());
+        const QMap<int, int> before = storedGroups(b.file());
+        QTimer::singleShot(0, this, [] {
+            if (auto *d = qobject_cast<GroupFormingDialog *>(QApplication::activeModalWidget()))
+                d->findChild<QPushButton *>(QStringLiteral("Abbrechen"))->click();
+        });
+        b.w->GruppenBildenClick();
+        QCOMPARE(storedGroups(b.file()), before);
+        QVERIFY(!b.w->findChild<QPushButton *>(QStringLiteral("RueckgaengigBTN"))->isEnabled());
+    }
+
+    void undoOutlivesTheWindow()
+    {
+        Board b(formingCourse(6), formingField(1));
+        const QMap<int, int> before = storedGroups(b.file());
+        QVERIFY(b.w->formGroups(formingOptions(false)));
+        QVERIFY(storedGroups(b.file()) != before);
+
+        // Another desk and back: the board is a new window, the step back is still there.
+        b.fx.form->ShowChildWindow(ChildKind::Anmeldung);
+        MainFormFixture::settle();
+        b.fx.form->ShowChildWindow(ChildKind::Gruppen);
+        MainFormFixture::settle();
+        auto *board = b.fx.child<TGruppenFRM>(ChildKind::Gruppen);
+        QVERIFY(board && board != b.w);
+        auto *undo = board->findChild<QPushButton *>(QStringLiteral("RueckgaengigBTN"));
+        QVERIFY(undo->isEnabled());
+        QSignalSpy rebuilt(board, &TGruppenFRM::boardRebuilt);
+        undo->click();
+        QCOMPARE(storedGroups(b.file()), before);
+        QCOMPARE(rebuilt.size(), 1);
+        QVERIFY(!undo->isEnabled()); // one step
+        for (const Archer &a : b.file().archers())
+            QVERIFY(rowOfId(board->findChild<QListWidget *>(GroupPlacement::listName(a.gruppe)),
+                            int(a.id)) >= 0);
+    }
+
+    void undoEndsWithTheTournament()
+    {
+        Board b(formingCourse(6), formingField());
+        QVERIFY(b.w->formGroups(formingOptions()));
+        const QString path = b.file().path();
+        b.fx.openTournament(path); // closes it and opens it again
+        b.fx.form->ShowChildWindow(ChildKind::Gruppen);
+        MainFormFixture::settle();
+        auto *board = b.fx.child<TGruppenFRM>(ChildKind::Gruppen);
+        QVERIFY(board);
+        QVERIFY(!board->findChild<QPushButton *>(QStringLiteral("RueckgaengigBTN"))->isEnabled());
+    }
+
+    void rulesThatCannotBeMetWriteNothing()
+    {
+        Board b(formingCourse(2), formingField());
+        const QMap<int, int> before = storedGroups(b.file());
+        GroupForming::Options o = formingOptions();
+        o.minSize = 2;
+        o.maxSize = 3; // eight archers a day, two targets of three
+        QVERIFY(!b.w->formGroups(o));
+        QCOMPARE(b.fx.script.shown.size(), 1);
+        QVERIFY(b.fx.script.shown.first().text.startsWith(QStringLiteral("Zu viele Schützen")));
+        QCOMPARE(storedGroups(b.file()), before);
+    }
+
+    void stationFollowsInOneBurst()
+    {
+        Board b(formingCourse(6), formingField());
+        // A real group station on loopback, found and filled by the manager's link.
+        TForm1 station(StationTest::testConfig());
+        station.show();
+        QVERIFY(QTest::qWaitFor([&] { return station.server().isLinkConnected(); }, 5000));
+        StationLink &link = b.fx.session->link();
+        link.setPorts(station.server().udpPort(), station.server().tcpPort());
+        link.timer()->setInterval(24 * 3600 * 1000);
+        QSignalSpy transferred(&link, &StationLink::transferDone);
+        link.Timer1Timer();
+        QVERIFY(transferred.wait(10000));
+        QTRY_COMPARE(stationGroups(station), storedGroups(b.file()));
+
+        int bursts = 0, records = 0;
+        connect(&station.server(), &StationServer::recordsReceived, this,
+                [&](const QList<StationRecord> &r) {
+                    ++bursts;
+                    records += int(r.size());
+                });
+        QSignalSpy drained(&station.server(), &StationServer::drained);
+        QVERIFY(b.w->formGroups(formingOptions()));
+        QTRY_COMPARE(stationGroups(station), storedGroups(b.file()));
+        QTest::qWait(200);    // nothing more comes
+        QCOMPARE(records, 9); // every archer who got a group, and no one else
+        QCOMPARE(bursts, 1);
+        QCOMPARE(drained.size(), 1); // so the station drew its board once
+        // The station's boxes show what the board shows.
+        for (int g = 1; g <= 6; ++g)
+            QCOMPARE(station.board().strip(g)->text(), b.strip(g)->text());
+        QVERIFY(b.strip(1)->text().startsWith(QStringLiteral("Gruppe 1 (")));
+
+        // The step back reaches the station the same way.
+        bursts = 0;
+        b.w->findChild<QPushButton *>(QStringLiteral("RueckgaengigBTN"))->click();
+        QTRY_COMPARE(stationGroups(station), storedGroups(b.file()));
+        QTest::qWait(200);
+        QCOMPARE(bursts, 1);
+        for (int g : stationGroups(station))
+            QCOMPARE(g, 0);
     }
 
     void boardReopensWithStoredGroups()

@@ -8,6 +8,7 @@
 #include <QtTest>
 
 Q_DECLARE_METATYPE(CommandLine::Parsed::Mode)
+Q_DECLARE_METATYPE(GroupForming::Options)
 
 class TestCommandLine : public QObject {
     Q_OBJECT
@@ -16,6 +17,8 @@ private slots:
     void parse();
     void demo_data();
     void demo();
+    void groupRules_data();
+    void groupRules();
 };
 
 void TestCommandLine::parse_data()
@@ -47,8 +50,9 @@ void TestCommandLine::parse_data()
     QTest::newRow("negative seed")
         << QStringList{"--demo", "--seed", "-1"} << Mode::Error << "" << standard
         << "--seed braucht eine ganze Zahl ab 0, nicht „-1“.";
-    QTest::newRow("seed without demo") << QStringList{"--seed", "3"} << Mode::Error << ""
-                                       << standard << "--seed gilt nur zusammen mit --demo.";
+    QTest::newRow("seed without demo")
+        << QStringList{"--seed", "3"} << Mode::Error << "" << standard
+        << "--seed gilt nur zusammen mit --demo oder --make-groups.";
     QTest::newRow("seed without value") << QStringList{"--demo", "--seed"} << Mode::Error << ""
                                         << standard << "Missing value after '--seed'.";
     QTest::newRow("result list") << QStringList{"--print-list", "t.tm3",   "--pdf",   "l.pdf",
@@ -103,6 +107,41 @@ void TestCommandLine::parse_data()
     QTest::newRow("teams of the spreadsheet export")
         << QStringList{"--export-results", "t.tm3", "--csv", "e.csv", "--teams", "--team-size", "2"}
         << Mode::ExportResults << "t.tm3" << standard << "";
+    QTest::newRow("make groups") << QStringList{"--make-groups", "t.tm3", "--seed", "9"}
+                                 << Mode::MakeGroups << "t.tm3" << standard << "";
+    QTest::newRow("group rule without making groups")
+        << QStringList{"t.tm3", "--clubs", "mix"} << Mode::Error << "" << standard
+        << "--clubs gilt nur zusammen mit --make-groups.";
+    QTest::newRow("size that is no range")
+        << QStringList{"--make-groups", "t.tm3", "--size", "5"} << Mode::Error << "" << standard
+        << "--size „5“: zwei Zahlen MIN-MAX von 1 bis 99, die kleinere zuerst, etwa 3-5.";
+    QTest::newRow("size the wrong way round")
+        << QStringList{"--make-groups", "t.tm3", "--size", "6-4"} << Mode::Error << "" << standard
+        << "--size „6-4“: zwei Zahlen MIN-MAX von 1 bis 99, die kleinere zuerst, etwa 3-5.";
+    QTest::newRow("size of none")
+        << QStringList{"--make-groups", "t.tm3", "--size", "0-4"} << Mode::Error << "" << standard
+        << "--size „0-4“: zwei Zahlen MIN-MAX von 1 bis 99, die kleinere zuerst, etwa 3-5.";
+    QTest::newRow("unknown club rule")
+        << QStringList{"--make-groups", "t.tm3", "--clubs", "gemischt"} << Mode::Error << ""
+        << standard << "--clubs „gemischt“: mix oder together.";
+    QTest::newRow("unknown bow rule")
+        << QStringList{"--make-groups", "t.tm3", "--bows", "x"} << Mode::Error << "" << standard
+        << "--bows „x“: apart oder mixed.";
+    QTest::newRow("unknown family rule")
+        << QStringList{"--make-groups", "t.tm3", "--families", "x"} << Mode::Error << "" << standard
+        << "--families „x“: together oder ignore.";
+    QTest::newRow("keep and all") << QStringList{"--make-groups", "t.tm3", "--keep", "--all"}
+                                  << Mode::Error << "" << standard
+                                  << "--keep und --all gehen nicht zusammen.";
+    QTest::newRow("spread and not")
+        << QStringList{"--make-groups", "t.tm3", "--spread", "--no-spread"} << Mode::Error << ""
+        << standard << "--spread und --no-spread gehen nicht zusammen.";
+    QTest::newRow("making groups of no seed")
+        << QStringList{"--make-groups", "t.tm3", "--seed", "x"} << Mode::Error << "" << standard
+        << "--seed braucht eine ganze Zahl ab 0, nicht „x“.";
+    QTest::newRow("making groups and a further file")
+        << QStringList{"--make-groups", "t.tm3", "x.tm3"} << Mode::Error << "" << standard
+        << "Mit --make-groups ist keine weitere Datei erlaubt: „x.tm3“.";
     QTest::newRow("unknown option")
         << QStringList{"--drucken"} << Mode::Error << "" << standard << "Unknown option 'drucken'.";
 }
@@ -178,6 +217,41 @@ void TestCommandLine::demo()
     QCOMPARE(f.read(5) == "meins", !written);
     if (written)
         QCOMPARE(TournamentFile::open(target)->settings().name, QStringLiteral("Demo-Turnier"));
+}
+
+void TestCommandLine::groupRules_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<GroupForming::Options>("options");
+    QTest::newRow("defaults") << QStringList{} << GroupForming::Options{};
+    GroupForming::Options all;
+    all.minSize = 4;
+    all.maxSize = 6;
+    all.clubs = GroupForming::Clubs::Together;
+    all.bows = GroupForming::Bows::Mixed;
+    all.families = false;
+    all.keep = false;
+    all.spread = false;
+    all.seed = 7;
+    QTest::newRow("every rule") << QStringList{"--size", "4-6",         "--clubs",    "together",
+                                               "--bows", "mixed",       "--families", "ignore",
+                                               "--all",  "--no-spread", "--seed",     "7"}
+                                << all;
+    GroupForming::Options spelledOut;
+    QTest::newRow("the defaults spelled out")
+        << QStringList{"--size", "3-5",        "--clubs",  "mix",    "--bows",
+                       "apart",  "--families", "together", "--keep", "--spread"}
+        << spelledOut;
+}
+
+void TestCommandLine::groupRules()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(GroupForming::Options, options);
+    const CommandLine::Parsed line =
+        CommandLine::parse(QStringList{"Korvane", "--make-groups", "t.tm3"} + arguments);
+    QCOMPARE(line.mode, CommandLine::Parsed::Mode::MakeGroups);
+    QVERIFY(line.groups == options);
 }
 
 QTEST_MAIN(TestCommandLine)
